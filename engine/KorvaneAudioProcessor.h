@@ -1,0 +1,132 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "AudioCommandQueue.h"
+#include "HeldKeyTable.h"
+#include "ParameterLayout.h"
+#include "TripleBuffer.h"
+#include "SynthVoiceA.h"
+#include "SynthVoiceB.h"
+
+#include <array>
+#include <atomic>
+
+// One plug-in instance. The audio thread owns the voices, the held keys and
+// the capture ring; other threads reach them only through `commands`, and
+// read back what the editor needs through atomics and the display buffer.
+class KorvaneAudioProcessor : public juce::AudioProcessor,
+                              public juce::Timer
+{
+public:
+    static constexpr int displayWidth = 736;
+    static constexpr int displayHeight = 144;
+    using Waveform = std::array<double, displayWidth>;
+
+    KorvaneAudioProcessor();
+    ~KorvaneAudioProcessor() override;
+
+    const juce::String getName() const override { return "Korvane"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+
+    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    bool supportsDoublePrecisionProcessing() const override { return true; }
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void timerCallback() override;
+
+    // Message-thread operations.
+    void resetVoices();
+
+    // Read on any thread: the number of keys the audio thread counts as held.
+    int getHeldKeyCount() const noexcept { return publishedHeldKeyCount.load (std::memory_order_relaxed); }
+
+    juce::AudioProcessorValueTreeState parameters;
+
+    // Beat and host flags: written by the audio thread after each block,
+    // read by the editor.
+    std::atomic<bool> eighthToggle { false };
+    std::atomic<bool> sixteenthToggle { false };
+    std::atomic<bool> sixteenthPulse { false };
+    std::atomic<bool> hostPlaying { false };
+    std::atomic<double> hostBpm { 120.0 };
+    std::atomic<bool> legatoActive { false };
+    std::atomic<bool> accentActive { false };
+
+    // The last complete capture cycle, 0.5 - 0.5 * sample; one reader (the
+    // display) always sees a whole cycle.
+    TripleBuffer<Waveform> displayBuffer;
+    juce::Image displayImage;
+
+    // Editor-owned values that outlive the editor (message thread).
+    float savedEditorWidth = 0.0f;
+    float savedEditorHeight = 0.0f;
+
+    // Audio-thread state. Touched elsewhere only by prepareToPlay (which hosts
+    // never run alongside processBlock) and by tests on the audio side.
+    SynthVoiceA voiceA;
+    SynthVoiceB voiceB;
+    int heldKeyCount = 0;
+    HeldKeyTable heldNotes;
+    float pitchBend = 0.5f;
+
+private:
+    struct MidiEvent
+    {
+        std::array<juce::uint8, 3> bytes {};
+        int size = 0;
+    };
+
+    void applyCommand (const AudioCommand&);
+    void applyPendingCommands();
+    void prepareVoices (double sampleRate);
+    void releaseAllKeys();
+    void publishKeyState();
+
+    void readPlayHead (double& sixteenthSeconds, double& beatPosition);
+    void updateBeatFlags (double beatPosition);
+    void applyEvent (const juce::uint8* data, int size);
+    void noteOn (int note, int velocity);
+    void noteOff (int note);
+    void returnToKey (int note);
+    void captureSample (double sample) noexcept;
+    void renderChannelZero (juce::AudioBuffer<double>&, const juce::MidiBuffer&, double sixteenthSeconds);
+
+    AudioCommandQueue commands;
+    std::atomic<int> publishedHeldKeyCount { 0 };
+
+    std::array<std::atomic<float>*, ParameterIds::count> rawParameters {};
+
+    // Events the one-per-sample rule could not reach before the block ended:
+    // they lead the next block, so no note-off is ever lost.
+    static constexpr int maxCarriedEvents = 512;
+    std::array<MidiEvent, maxCarriedEvents> carriedEvents {};
+    int numCarriedEvents = 0;
+
+    Waveform captureBuffer {};
+    int captureWritePos = 0;
+
+    juce::AudioBuffer<double> doublePrecisionBuffer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneAudioProcessor)
+};

@@ -1,0 +1,267 @@
+#include "KorvaneAudioProcessor.h"
+#include "BeatFlags.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    // Hosts that report a stopped or broken clock still need a usable tempo:
+    // an infinite or negative sixteenth would poison the voices.
+    double usableTempo (double bpm) noexcept
+    {
+        return (std::isfinite (bpm) && bpm > 0.0) ? bpm : 120.0;
+    }
+
+    float pitchBendPosition (int value) noexcept
+    {
+        const float scaled = (float) value / 16383.0f * 1000.0f;
+        return std::round (scaled) / 1000.0f;
+    }
+}
+
+void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    // Only a host that breaks its announced block size makes this grow.
+    if (numChannels > doublePrecisionBuffer.getNumChannels() || numSamples > doublePrecisionBuffer.getNumSamples())
+        doublePrecisionBuffer.setSize (juce::jmax (numChannels, doublePrecisionBuffer.getNumChannels()),
+                                       juce::jmax (numSamples, doublePrecisionBuffer.getNumSamples()),
+                                       false, false, true);
+
+    juce::AudioBuffer<double> wide (doublePrecisionBuffer.getArrayOfWritePointers(), numChannels, numSamples);
+    if (buffer.hasBeenCleared())
+        wide.clear();
+    else
+        for (int ch = 0; ch < numChannels; ++ch)
+            std::copy_n (buffer.getReadPointer (ch), numSamples, wide.getWritePointer (ch));
+
+    processBlock (wide, midi);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const double* from = wide.getReadPointer (ch);
+        float* to = buffer.getWritePointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            to[i] = (float) from[i];
+    }
+}
+
+void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    applyPendingCommands();
+
+    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+        if (ch < buffer.getNumChannels())
+            buffer.clear (ch, 0, buffer.getNumSamples());
+
+    double sixteenthSeconds = 0.1;
+    double beatPosition = 0.0;
+    readPlayHead (sixteenthSeconds, beatPosition);
+    updateBeatFlags (beatPosition);
+
+    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    if (numOutputs > 0)
+    {
+        renderChannelZero (buffer, midi, sixteenthSeconds);
+        for (int ch = 1; ch < numOutputs; ++ch)
+            buffer.copyFrom (ch, 0, buffer, 0, 0, buffer.getNumSamples());
+    }
+
+    midi.clear();
+    publishKeyState();
+}
+
+void KorvaneAudioProcessor::readPlayHead (double& sixteenthSeconds, double& beatPosition)
+{
+    auto* head = getPlayHead();
+    if (head == nullptr)
+        return;
+
+    const auto position = head->getPosition();
+    if (! position.hasValue())
+        return;
+
+    const double bpm = usableTempo (position->getBpm().orFallback (120.0));
+    hostBpm.store (bpm, std::memory_order_relaxed);
+    sixteenthSeconds = 60.0 / bpm / 4.0;
+    hostPlaying.store (position->getIsPlaying(), std::memory_order_relaxed);
+    beatPosition = position->getPpqPosition().orFallback (0.0);
+}
+
+void KorvaneAudioProcessor::updateBeatFlags (double beatPosition)
+{
+    const auto windows = BeatWindows::at (beatPosition);
+    bool eighth = eighthToggle.load (std::memory_order_relaxed);
+    bool sixteenth = sixteenthToggle.load (std::memory_order_relaxed);
+    bool pulse = windows.pulse;
+
+    if (windows.eighthOpen)
+        eighth = ! eighth;
+    if (windows.sixteenthOpen)
+        sixteenth = ! sixteenth;
+
+    if (! hostPlaying.load (std::memory_order_relaxed))
+        eighth = sixteenth = pulse = false;
+
+    eighthToggle.store (eighth, std::memory_order_relaxed);
+    sixteenthToggle.store (sixteenth, std::memory_order_relaxed);
+    sixteenthPulse.store (pulse, std::memory_order_relaxed);
+}
+
+void KorvaneAudioProcessor::renderChannelZero (juce::AudioBuffer<double>& buffer, const juce::MidiBuffer& midi,
+                                               double sixteenthSeconds)
+{
+    const int numSamples = buffer.getNumSamples();
+    double* out = buffer.getWritePointer (0);
+
+    // Events from the previous block that did not get a sample of their own
+    // come first, then this block's. At most one is applied per sample.
+    const int numCarried = numCarriedEvents;
+    int carriedIndex = 0;
+    auto next = midi.cbegin();
+    const auto end = midi.cend();
+
+    auto& p = rawParameters;
+    auto value = [&p] (ParamIndex index) { return p[(size_t) index]->load (std::memory_order_relaxed); };
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        if (carriedIndex < numCarried)
+        {
+            const auto& event = carriedEvents[(size_t) carriedIndex++];
+            applyEvent (event.bytes.data(), event.size);
+        }
+        else if (next != end && (*next).samplePosition <= j)
+        {
+            const auto metadata = *next;
+            applyEvent (metadata.data, metadata.numBytes);
+            ++next;
+        }
+
+        double a = 0.0;
+        voiceA.setParameters (value (ParamIndex::osc), value (ParamIndex::tune), value (ParamIndex::detune),
+                              value (ParamIndex::cutoff), value (ParamIndex::resonance), value (ParamIndex::envMod),
+                              value (ParamIndex::decay), value (ParamIndex::release), value (ParamIndex::accent),
+                              value (ParamIndex::subAmount), value (ParamIndex::drive), value (ParamIndex::output),
+                              value (ParamIndex::diablo) != 0.0f, sixteenthSeconds, pitchBend);
+        voiceA.renderSample (a);
+
+        double b = 0.0;
+        voiceB.setParameters (value (ParamIndex::osc), value (ParamIndex::tune), value (ParamIndex::detune),
+                              value (ParamIndex::cutoff), value (ParamIndex::resonance), value (ParamIndex::envMod),
+                              value (ParamIndex::decay), value (ParamIndex::release), value (ParamIndex::accent),
+                              value (ParamIndex::subAmount), value (ParamIndex::drive), value (ParamIndex::output),
+                              value (ParamIndex::diablo) != 0.0f, sixteenthSeconds, pitchBend);
+        voiceB.renderSample (b);
+
+        const double t = (double) value (ParamIndex::type);
+        const double sample = (1.0 - t) * b + t * a;
+        out[j] = sample;
+        captureSample (sample);
+    }
+
+    // What is left inside this block waits for the next; events placed at or
+    // beyond the block's end are the host's error and are dropped.
+    numCarriedEvents = (int) (std::move (carriedEvents.begin() + carriedIndex, carriedEvents.begin() + numCarried,
+                                         carriedEvents.begin())
+                              - carriedEvents.begin());
+
+    for (; next != end && numCarriedEvents < maxCarriedEvents; ++next)
+    {
+        const auto metadata = *next;
+        if (metadata.samplePosition >= numSamples)
+            continue;
+        auto& slot = carriedEvents[(size_t) numCarriedEvents++];
+        slot.size = juce::jmin (metadata.numBytes, (int) slot.bytes.size());
+        std::copy (metadata.data, metadata.data + slot.size, slot.bytes.begin());
+    }
+}
+
+void KorvaneAudioProcessor::captureSample (double sample) noexcept
+{
+    captureBuffer[(size_t) captureWritePos] = sample;
+    if (++captureWritePos < displayWidth)
+        return;
+
+    captureWritePos = 0;
+    auto& cycle = displayBuffer.writeBuffer();
+    for (size_t k = 0; k < cycle.size(); ++k)
+        cycle[k] = 0.5 - 0.5 * captureBuffer[k];
+    displayBuffer.publish();
+}
+
+void KorvaneAudioProcessor::applyEvent (const juce::uint8* data, int size)
+{
+    if (size < 1)
+        return;
+
+    const int status = data[0] & 0xf0;
+    const int data1 = size > 1 ? (data[1] & 0x7f) : 0;
+    const int data2 = size > 2 ? (data[2] & 0x7f) : 0;
+
+    if (status == 0x90 && data2 > 0)
+        noteOn (data1, data2);
+    else if (status == 0x80 || status == 0x90)
+        noteOff (data1);
+    else if (status == 0xe0)
+        pitchBend = pitchBendPosition (data2 * 128 + data1);
+}
+
+void KorvaneAudioProcessor::noteOn (int note, int velocity)
+{
+    ++heldKeyCount;
+    const bool legato = heldKeyCount > 1;
+    const bool accent = velocity >= 110;
+    legatoActive.store (legato, std::memory_order_relaxed);
+    accentActive.store (accent, std::memory_order_relaxed);
+
+    voiceA.noteOn (note, legato, accent);
+    voiceB.noteOn (note, legato, accent);
+    heldNotes.set (note, velocity);
+}
+
+void KorvaneAudioProcessor::noteOff (int note)
+{
+    heldNotes.remove (note);
+    heldKeyCount = juce::jmax (heldKeyCount - 1, 0);
+
+    if (heldKeyCount == 0)
+    {
+        heldNotes.clear();
+        voiceA.clearGate();
+        voiceB.clearGate();
+        legatoActive.store (false, std::memory_order_relaxed);
+        accentActive.store (false, std::memory_order_relaxed);
+    }
+    else if (! heldNotes.empty())
+    {
+        returnToKey (heldNotes.lowest());
+        accentActive.store (false, std::memory_order_relaxed);
+    }
+}
+
+void KorvaneAudioProcessor::returnToKey (int note)
+{
+    // Glide to the key from wherever the pitch is now, with no new attack.
+    const double frequency = 440.0 * std::pow (2.0, (note - 69) / 12.0) * 0.5;
+
+    auto glideTo = [frequency] (auto& voice)
+    {
+        voice.targetFrequency = frequency;
+        if (! voice.gateOn)
+            voice.phaseMain = 0.0;
+        voice.gateOn = true;
+        voice.accentOn = false;
+        voice.slideOn = true;
+    };
+
+    glideTo (voiceA);
+    glideTo (voiceB);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+namespace korvane
+{
+
+// RBJ-cookbook high-pass, direct form I, one channel. Results whose size is
+// below the flush threshold come out as exact zeros so decaying tails end.
+class HighPassBiquad
+{
+public:
+    enum class Flush
+    {
+        outputAndHistory, // the flushed zero is also what the recursion remembers
+        outputOnly        // the recursion keeps the unflushed value
+    };
+
+    HighPassBiquad (double flushThreshold, Flush flushMode);
+
+    void setHighPass (double sampleRate, double frequency, double q);
+    void reset() { x1 = x2 = y1 = y2 = 0.0; }
+    double process (double x);
+
+    double w0 = 0.0, alpha = 0.0;
+    double a0 = 0.0, a1 = 0.0, a2 = 0.0, b0 = 0.0, b1 = 0.0, b2 = 0.0;
+
+private:
+    double flushThreshold;
+    Flush flushMode;
+    double nb0 = 0.0, nb1 = 0.0, nb2 = 0.0, na1 = 0.0, na2 = 0.0; // divided by a0
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+};
+
+} // namespace korvane

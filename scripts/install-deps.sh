@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Debian 12 packages the build, the tests and the demo need.
+set -euo pipefail
+
+packages=(
+    juce-modules-source fst-dev cmake g++ make pkg-config ccache
+    libgtest-dev libbenchmark-dev
+    libpng-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev libfreetype-dev
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libasound2-dev
+    fonts-dejavu-core xvfb xauth python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,394 @@
+// Behaviour both voice models share: the note interface, silence, pitch,
+// glide, accent, the guards on bad inputs, and stability over a parameter grid.
+
+#include "VoiceTestSupport.h"
+
+#include "SynthVoiceA.h"
+#include "SynthVoiceB.h"
+
+#include <cmath>
+#include <random>
+
+using namespace voicetest;
+
+namespace
+{
+template <typename Voice>
+struct Traits;
+
+template <>
+struct Traits<SynthVoiceA>
+{
+    static constexpr bool clearGateKeepsAccent = true;
+    static constexpr bool prepareClosesGate = false;
+    static std::vector<float> silentOutputs() { return { 0.0f }; }
+};
+
+template <>
+struct Traits<SynthVoiceB>
+{
+    static constexpr bool clearGateKeepsAccent = false;
+    static constexpr bool prepareClosesGate = true;
+    static std::vector<float> silentOutputs() { return { 0.0f, -0.5f }; }
+};
+
+template <typename Voice>
+class VoiceTest : public ::testing::Test
+{
+protected:
+    Voice voice;
+
+    void prepare (double rate = 48000.0)
+    {
+        voice.prepare (rate);
+        voice.setNoiseSeed (12345);
+    }
+
+    // Closes the gate as the processor does when the last key goes up.
+    void releaseAll() { voice.clearGate(); }
+};
+
+struct VoiceNames
+{
+    template <typename T>
+    static std::string GetName (int)
+    {
+        return std::is_same_v<T, SynthVoiceA> ? "VoiceA" : "VoiceB";
+    }
+};
+
+using Voices = ::testing::Types<SynthVoiceA, SynthVoiceB>;
+TYPED_TEST_SUITE (VoiceTest, Voices, VoiceNames);
+
+double noteHz (int note)
+{
+    return 440.0 * std::pow (2.0, (note - 69) / 12.0) * 0.5;
+}
+} // namespace
+
+TYPED_TEST (VoiceTest, NoteOnSetsFlagsFrequenciesAndPhaseAsATable)
+{
+    struct Case { bool gateBefore, legato, accent; };
+    const Case cases[] = {
+        { false, false, false }, { false, false, true }, { false, true, false }, { false, true, true },
+        { true, false, false },  { true, false, true },  { true, true, false },  { true, true, true },
+    };
+    for (const Case& c : cases)
+    {
+        this->prepare();
+        auto& v = this->voice;
+        v.gateOn = c.gateBefore;
+        v.accentOn = ! c.accent;
+        v.slideOn = ! c.legato;
+        v.phaseMain = 0.3;
+        v.currentFrequency = 100.0;
+
+        v.noteOn (69, c.legato, c.accent);
+
+        SCOPED_TRACE (::testing::Message() << "gate " << c.gateBefore << " legato " << c.legato << " accent " << c.accent);
+        EXPECT_NEAR (v.targetFrequency, 220.0, 1e-9);
+        EXPECT_EQ (v.currentFrequency, c.legato ? 100.0 : v.targetFrequency);
+        EXPECT_EQ (v.phaseMain, c.gateBefore ? 0.3 : 0.0);
+        EXPECT_TRUE (v.gateOn);
+        EXPECT_EQ (v.slideOn, c.legato);
+        EXPECT_EQ (v.accentOn, c.accent && ! c.legato); // legato notes never accent
+    }
+
+    this->voice.noteOn (81, false, false);
+    EXPECT_NEAR (this->voice.targetFrequency, 440.0, 1e-9);
+    this->voice.noteOn (45, false, false);
+    EXPECT_NEAR (this->voice.targetFrequency, 55.0, 1e-9);
+}
+
+TYPED_TEST (VoiceTest, ClearGateAndPrepareTouchTheFlagsEachVoiceOwns)
+{
+    using T = Traits<TypeParam>;
+    auto& v = this->voice;
+    this->prepare();
+    v.noteOn (60, false, true);
+    v.slideOn = true;
+
+    v.clearGate();
+    EXPECT_FALSE (v.gateOn);
+    EXPECT_FALSE (v.slideOn);
+    EXPECT_EQ (v.accentOn, T::clearGateKeepsAccent);
+
+    v.gateOn = v.accentOn = v.slideOn = true;
+    v.currentFrequency = 123.0;
+    v.targetFrequency = 321.0;
+    v.prepare (48000.0);
+    EXPECT_EQ (v.gateOn, ! T::prepareClosesGate);
+    EXPECT_EQ (v.accentOn, ! T::prepareClosesGate);
+    EXPECT_EQ (v.slideOn, ! T::prepareClosesGate);
+    EXPECT_EQ (v.currentFrequency, 123.0); // frequencies survive a reset
+    EXPECT_EQ (v.targetFrequency, 321.0);
+    EXPECT_EQ (v.phaseMain, 0.0);
+}
+
+TYPED_TEST (VoiceTest, PreparedVoiceIsExactlySilentUntilANote)
+{
+    Params p;
+    p.drive = 1.0f;
+    p.output = 1.0f;
+    p.resonance = 1.0f;
+
+    this->prepare();
+    for (double s : render (this->voice, p, 4800))
+        ASSERT_EQ (s, 0.0);
+
+    // After a loud note, a reset (with the gate closed, as callers do) is silent at once.
+    this->voice.noteOn (40, false, true);
+    ASSERT_GT (peak (render (this->voice, p, 4800)), 0.1);
+    this->releaseAll();
+    this->prepare();
+    for (double s : render (this->voice, p, 4800))
+        ASSERT_EQ (s, 0.0);
+}
+
+TYPED_TEST (VoiceTest, OutputLevelZeroIsExactSilence)
+{
+    for (float output : Traits<TypeParam>::silentOutputs())
+    {
+        Params p;
+        p.output = output;
+        p.drive = 1.0f;
+        p.resonance = 1.0f;
+        this->prepare();
+        this->voice.noteOn (45, false, true);
+        for (double s : render (this->voice, p, 9600))
+            ASSERT_EQ (s, 0.0) << output;
+    }
+}
+
+TYPED_TEST (VoiceTest, ReleaseEndsInExactZeroAndANewNoteStillSounds)
+{
+    for (double rate : { 44100.0, 192000.0 })
+    {
+        Params p;
+        p.release = 0.0f;
+        p.resonance = 1.0f;
+        this->prepare (rate);
+        this->voice.noteOn (45, false, true);
+        render (this->voice, p, samplesFor (0.2, rate));
+        this->releaseAll();
+
+        const auto tail = render (this->voice, p, samplesFor (2.0, rate));
+        const auto lastHalf = std::vector<double> (tail.begin() + (long) tail.size() / 2, tail.end());
+        for (double s : lastHalf)
+            ASSERT_EQ (s, 0.0) << rate;
+
+        this->voice.noteOn (45, false, false);
+        EXPECT_GT (rms (render (this->voice, p, samplesFor (0.1, rate))), 0.01) << rate;
+    }
+}
+
+TYPED_TEST (VoiceTest, PitchFollowsKeyBendAndTune)
+{
+    struct Case { int note; float bend, tune; double rate, expectedHz; };
+    const Case cases[] = {
+        { 69, 0.5f, 0.5f, 48000.0, 220.0 },   // one octave below the key
+        { 57, 0.5f, 0.5f, 48000.0, 110.0 },
+        { 69, 0.5f, 0.5f, 96000.0, 220.0 },
+        { 69, 1.0f, 0.5f, 48000.0, 440.0 },   // bend and tune each span an octave either way
+        { 69, 0.0f, 0.5f, 48000.0, 110.0 },
+        { 69, 0.5f, 1.0f, 44100.0, 440.0 },
+        { 69, 0.5f, 0.0f, 44100.0, 110.0 },
+        { 69, 0.75f, 0.5f, 48000.0, 220.0 * std::sqrt (2.0) },
+    };
+    for (const Case& c : cases)
+    {
+        Params p;
+        p.cutoff = 1.0f;
+        p.resonance = 0.0f;
+        p.envMod = 0.0f;
+        p.decay = 1.0f;
+        p.pitchBend = c.bend;
+        p.tune = c.tune;
+        this->prepare (c.rate);
+        this->voice.noteOn (c.note, false, false);
+        render (this->voice, p, samplesFor (0.1, c.rate));
+        const auto x = render (this->voice, p, samplesFor (0.08, c.rate));
+        EXPECT_NEAR (estimatePitch (x, c.rate), c.expectedHz, c.expectedHz * 0.003)
+            << "note " << c.note << " bend " << c.bend << " tune " << c.tune << " at " << c.rate;
+    }
+}
+
+TYPED_TEST (VoiceTest, GlideTimeConstantIsAQuarterSixteenth)
+{
+    struct Case { double rate, sixteenth; };
+    for (const Case c : { Case { 48000.0, 0.125 }, Case { 96000.0, 0.125 }, Case { 44100.0, 0.0625 } })
+    {
+        Params p;
+        p.sixteenthSeconds = c.sixteenth;
+        this->prepare (c.rate);
+        auto& v = this->voice;
+        v.noteOn (57, false, false);
+        renderOne (v, p);
+        v.noteOn (69, true, false);
+        ASSERT_TRUE (v.slideOn);
+
+        const double from = noteHz (57), to = noteHz (69);
+        render (v, p, samplesFor (c.sixteenth * 0.25, c.rate));
+        EXPECT_NEAR ((v.currentFrequency - to) / (from - to), std::exp (-1.0), 0.004) << c.rate;
+        render (v, p, samplesFor (c.sixteenth * 2.0, c.rate));
+        EXPECT_NEAR (v.currentFrequency, to, (to - from) * std::exp (-8.5));
+    }
+}
+
+TYPED_TEST (VoiceTest, UnusableSixteenthLengthKeepsTheLastOneAndInfinityFreezesTheGlide)
+{
+    const double rate = 48000.0;
+    for (double bad : { notANumber, 0.0, -0.1, -infinity, 1e-9, 1.5 / rate })
+    {
+        TypeParam reference;
+        auto& v = this->voice;
+        for (auto* x : { &v, &reference })
+        {
+            x->prepare (rate);
+            x->setNoiseSeed (1);
+            x->noteOn (45, false, true);
+        }
+        Params good, broken;
+        good.sixteenthSeconds = 0.125;
+        broken.sixteenthSeconds = bad;
+        render (v, good, 100);
+        render (reference, good, 100);
+        v.noteOn (69, true, false);
+        reference.noteOn (69, true, false);
+
+        for (int i = 0; i < 4800; ++i)
+        {
+            const double a = renderOne (v, broken);
+            const double b = renderOne (reference, good);
+            ASSERT_TRUE (std::isfinite (a)) << bad;
+            ASSERT_EQ (a, b) << bad << " at " << i;
+        }
+        v.clearGate();
+        reference.clearGate();
+        for (int i = 0; i < 9600; ++i) // the accent release also uses the length
+            ASSERT_EQ (renderOne (v, broken), renderOne (reference, good)) << bad << " at " << i;
+    }
+
+    // A host tempo of 0 gives an infinite length: the glide holds where it is.
+    auto& v = this->voice;
+    this->prepare (rate);
+    Params p;
+    v.noteOn (45, false, false);
+    renderOne (v, p);
+    v.noteOn (69, true, false);
+    render (v, p, 200);
+    const double held = v.currentFrequency;
+    Params frozen;
+    frozen.sixteenthSeconds = infinity;
+    for (double s : render (v, frozen, 2000))
+        ASSERT_TRUE (std::isfinite (s));
+    EXPECT_EQ (v.currentFrequency, held);
+    render (v, p, 200);
+    EXPECT_GT (v.currentFrequency, held); // moves on once a finite length arrives
+}
+
+TYPED_TEST (VoiceTest, NanWaveformMixDoesNotSilenceTheVoice)
+{
+    Params p, broken;
+    p.osc = 0.7f;
+    broken.osc = static_cast<float> (notANumber);
+
+    // From the very first call after prepare, and in the middle of a note.
+    for (int nanStart : { 0, 4800 })
+    {
+        this->prepare();
+        this->voice.noteOn (45, false, false);
+        render (this->voice, p, nanStart);
+        for (double s : render (this->voice, broken, 480))
+            ASSERT_TRUE (std::isfinite (s));
+        const auto after = render (this->voice, p, 4800);
+        for (double s : after)
+            ASSERT_TRUE (std::isfinite (s));
+        EXPECT_GT (rms (after), 0.01) << nanStart;
+    }
+}
+
+TYPED_TEST (VoiceTest, AccentRaisesLevelAndCutoff)
+{
+    Params p;
+    p.cutoff = 0.2f;
+    p.resonance = 0.2f;
+    p.envMod = 0.5f;
+    p.accent = 1.0f;
+    p.drive = 0.0f;
+    p.output = 0.3f;
+
+    struct Result { double level, maxCutoff; };
+    auto play = [&] (bool accent) {
+        this->prepare();
+        this->voice.noteOn (45, false, accent);
+        double maxCutoff = 0.0;
+        std::vector<double> x;
+        for (int i = 0; i < 4800; ++i)
+        {
+            x.push_back (renderOne (this->voice, p));
+            maxCutoff = std::max (maxCutoff, this->voice.filterCutoffInUse());
+        }
+        return Result { rms (x), maxCutoff };
+    };
+
+    const Result plain = play (false);
+    const Result accented = play (true);
+    EXPECT_GT (accented.level, plain.level * 1.25);
+    EXPECT_GT (accented.maxCutoff, plain.maxCutoff * 1.05);
+}
+
+TYPED_TEST (VoiceTest, ParameterGridWithAccentsAndLegatoStaysFiniteBoundedAndNormal)
+{
+    std::mt19937 rng (2024);
+    std::uniform_int_distribution<int> pick (0, 4);
+    auto knob = [&] { return 0.25f * static_cast<float> (pick (rng)); };
+
+    for (double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+    {
+        for (int set = 0; set < 10; ++set)
+        {
+            Params p;
+            if (set < 2)
+            {
+                const float corner = set == 0 ? 0.0f : 1.0f;
+                p = Params { corner, corner, corner, corner, corner, corner, corner, corner, corner, corner, corner, 1.0f };
+                p.diablo = set == 1;
+            }
+            else
+            {
+                p = Params { knob(), knob(), knob(), knob(), knob(), knob(), knob(), knob(), knob(), knob(), knob(), knob() };
+                p.diablo = pick (rng) < 2;
+                p.pitchBend = knob();
+            }
+            p.sixteenthSeconds = set % 3 == 0 ? 0.03 : 0.11;
+
+            this->prepare (rate);
+            auto& v = this->voice;
+            const int step = samplesFor (p.sixteenthSeconds, rate);
+            double largest = 0.0;
+            for (int i = 0; i < 14; ++i)
+            {
+                const bool rest = i % 5 == 4;
+                const bool legato = i % 4 == 1 && v.gateOn;
+                if (rest)
+                    v.clearGate();
+                else
+                    v.noteOn (28 + (i * 7) % 36, legato, i % 3 == 0);
+
+                for (int j = 0; j < step; ++j)
+                {
+                    const double s = renderOne (v, p);
+                    ASSERT_TRUE (std::isfinite (s)) << rate << " set " << set;
+                    ASSERT_FALSE (isSubnormal (s));
+                    largest = std::max (largest, std::fabs (s));
+                }
+            }
+            v.clearGate();
+            for (double s : render (v, p, samplesFor (0.1, rate)))
+                ASSERT_TRUE (std::isfinite (s) && ! isSubnormal (s));
+
+            EXPECT_LE (largest, 1.41 * 1.1) << rate << " set " << set;
+        }
+    }
+}
