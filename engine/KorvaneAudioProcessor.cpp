@@ -8,6 +8,8 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
 {
     for (int i = 0; i < ParameterIds::count; ++i)
         rawParameters[(size_t) i] = parameters.getRawParameterValue (ParameterIds::all[(size_t) i]);
+
+    blockMidi.ensureSize (16384);
 }
 
 KorvaneAudioProcessor::~KorvaneAudioProcessor()

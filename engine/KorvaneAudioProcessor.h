@@ -127,6 +127,7 @@ private:
     int captureWritePos = 0;
 
     juce::AudioBuffer<double> doublePrecisionBuffer;
+    juce::MidiBuffer blockMidi;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneAudioProcessor)
 };

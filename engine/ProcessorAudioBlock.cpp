@@ -61,6 +61,11 @@ void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juc
         if (ch < buffer.getNumChannels())
             buffer.clear (ch, 0, buffer.getNumSamples());
 
+    // The block's events go to a buffer reserved in advance, so what the
+    // phrase player adds does not allocate.
+    blockMidi.clear();
+    blockMidi.addEvents (midi, 0, -1, 0);
+
     double sixteenthSeconds = 0.1;
     double beatPosition = 0.0;
     readPlayHead (sixteenthSeconds, beatPosition);
@@ -69,12 +74,13 @@ void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juc
     const int numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
     if (numOutputs > 0)
     {
-        renderChannelZero (buffer, midi, sixteenthSeconds);
+        renderChannelZero (buffer, blockMidi, sixteenthSeconds);
         for (int ch = 1; ch < numOutputs; ++ch)
             buffer.copyFrom (ch, 0, buffer, 0, 0, buffer.getNumSamples());
     }
 
     midi.clear();
+    blockMidi.clear();
     publishKeyState();
 }
 

@@ -1,0 +1,50 @@
+#include "ProcessorFixture.h"
+
+#include <random>
+#include <thread>
+
+// The audio thread renders while the message thread does everything the
+// editor and the host do between blocks. Run under ThreadSanitizer in CI.
+TEST (ConcurrentHandover, MessageThreadOperationsDuringAudio)
+{
+    KorvaneAudioProcessor processor;
+    processor.setPlayConfigDetails (0, 2, 48000.0, 128);
+    processor.prepareToPlay (48000.0, 128);
+
+    std::atomic<bool> audioDone { false };
+    std::thread audio ([&]
+    {
+        std::mt19937 rng (7);
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 1500; ++block)
+        {
+            midi.clear();
+            const int note = 30 + (int) (rng() % 30);
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (80 + rng() % 48)), (int) (rng() % 128));
+            if (block % 3 == 0)
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), 127);
+            processor.processBlock (buffer, midi);
+            for (int i = 0; i < 128; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
+        }
+        audioDone = true;
+    });
+
+    double sum = 0.0;
+    int round = 0;
+    while (! audioDone)
+    {
+        processor.resetVoices();
+        processor.parameters.getParameter ("cutoff")->setValueNotifyingHost ((float) (round % 100) / 100.0f);
+        sum += processor.displayBuffer.read()[(size_t) (round % 736)];
+        sum += processor.hostBpm.load() + processor.getHeldKeyCount();
+        sum += processor.eighthToggle.load() + processor.legatoActive.load() + processor.accentActive.load();
+        ++round;
+        std::this_thread::yield();
+    }
+    audio.join();
+
+    EXPECT_GT (round, 0);
+    EXPECT_TRUE (std::isfinite (sum));
+}
