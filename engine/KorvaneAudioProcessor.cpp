@@ -1,4 +1,5 @@
 #include "KorvaneAudioProcessor.h"
+#include "KorvaneAudioProcessorEditor.h"
 
 KorvaneAudioProcessor::KorvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -10,10 +11,16 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
         rawParameters[(size_t) i] = parameters.getRawParameterValue (ParameterIds::all[(size_t) i]);
 
     blockMidi.ensureSize (16384);
+
+    displayRenderer.initialise (displayImage, displayBuffer);
+
+    // Keep this last: the check's thread must only ever see a whole processor.
+    startUpdateCheck();
 }
 
 KorvaneAudioProcessor::~KorvaneAudioProcessor()
 {
+    stopUpdateCheck();
     displayImage = {};
 }
 
@@ -51,25 +58,7 @@ bool KorvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 juce::AudioProcessorEditor* KorvaneAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
-void KorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void KorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
-}
-
-void KorvaneAudioProcessor::timerCallback()
-{
-    stopTimer();
+    return new KorvaneAudioProcessorEditor (*this);
 }
 
 void KorvaneAudioProcessor::resetVoices()
@@ -94,8 +83,17 @@ void KorvaneAudioProcessor::applyCommand (const AudioCommand& command)
             break;
 
         case AudioCommand::Kind::startPhrase:
+            phrasePlayer.start();
+            break;
+
         case AudioCommand::Kind::stopPhrase:
+            phrasePlayer.stop();
+            break;
+
         case AudioCommand::Kind::newPhrase:
+            // Several generations between two blocks all read the latest.
+            phrasePlayer.setPhrase (phraseHandover.read());
+            releaseAllKeys();
             break;
     }
 }

@@ -3,14 +3,22 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "AudioCommandQueue.h"
+#include "DisplayRenderer.h"
 #include "HeldKeyTable.h"
 #include "ParameterLayout.h"
 #include "TripleBuffer.h"
 #include "SynthVoiceA.h"
 #include "SynthVoiceB.h"
+#include "learn/MidiLearn.h"
+#include "phrase/PhraseGenerator.h"
+#include "phrase/PhrasePlayer.h"
+#include "update/UpdateCheck.h"
 
 #include <array>
 #include <atomic>
+#include <thread>
+#include <optional>
+#include <vector>
 
 // One plug-in instance. The audio thread owns the voices, the held keys and
 // the capture ring; other threads reach them only through `commands`, and
@@ -77,6 +85,7 @@ public:
     // display) always sees a whole cycle.
     TripleBuffer<Waveform> displayBuffer;
     juce::Image displayImage;
+    DisplayRenderer displayRenderer;   // draws displayImage; driven by the editor
 
     // Editor-owned values that outlive the editor (message thread).
     float savedEditorWidth = 0.0f;
@@ -89,6 +98,36 @@ public:
     int heldKeyCount = 0;
     HeldKeyTable heldNotes;
     float pitchBend = 0.5f;
+
+    // MIDI learn
+    // The audio thread passes every incoming message to
+    // handleMidiLearnMessage; the editor starts and cancels a learn on the
+    // message thread, where the timer ends one that got no controller.
+    void handleMidiLearnMessage (const juce::MidiMessage&) noexcept;
+    void handleMidiLearnMessage (const juce::MidiMessageMetadata&) noexcept;
+    void startMidiLearn (const juce::String& parameterID);
+    void cancelMidiLearn();
+    std::optional<int> getMidiBinding (const juce::String& parameterID) const; // any thread
+    juce::String getLearnTarget() const;                                        // any thread; "" when none
+    MidiLearn midiLearn { parameters };
+
+    // Phrase
+    // The message thread generates, starts and stops; the audio thread plays
+    // its own copy in `phrasePlayer`, which also owns the sounding flags.
+    void generatePhrase (int root);
+    void startPhrase();
+    void stopPhrase();
+    void playPhrase (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi);
+
+    std::atomic<bool> phraseRunning { false };   // set by start/stop, read by the editor
+    std::vector<PhraseStep> phraseSteps;         // message thread (the MIDI-file drag-out)
+    int rootNote = -1;                           // message thread; -1 until a phrase exists
+    bool accentsEnabled = true;                  // message thread: generator options
+    bool slidesEnabled = true;
+    bool restsEnabled = false;
+    bool lastStepSlid = false;                   // message thread: generator memory
+    bool lastStepRested = false;
+    PhrasePlayer phrasePlayer;                   // audio thread
 
 private:
     struct MidiEvent
@@ -128,6 +167,24 @@ private:
 
     juce::AudioBuffer<double> doublePrecisionBuffer;
     juce::MidiBuffer blockMidi;
+
+    // Phrase: the latest generated phrase on its way to the audio thread.
+    TripleBuffer<PhrasePlayer::Phrase> phraseHandover;
+
+    // Update check
+    // One background question to the maker's server per instance. The
+    // destructor cancels it and joins the thread before anything else goes.
+public:
+    void startUpdateCheck();
+    std::atomic<bool> updateAvailable { false }; // any thread reads; only the check writes
+
+private:
+    void checkForUpdate();
+    void stopUpdateCheck();
+
+    std::atomic<bool> updateCheckStarted { false };
+    UpdateRequest updateRequest { UpdateServer::forNewCheck() };
+    std::thread updateCheckThread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvaneAudioProcessor)
 };

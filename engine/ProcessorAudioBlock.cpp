@@ -61,10 +61,16 @@ void KorvaneAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juc
         if (ch < buffer.getNumChannels())
             buffer.clear (ch, 0, buffer.getNumSamples());
 
+    // Controllers bind or move parameters before any sample is computed,
+    // wherever they lie in the block.
+    for (const auto event : midi)
+        handleMidiLearnMessage (event);
+
     // The block's events go to a buffer reserved in advance, so what the
     // phrase player adds does not allocate.
     blockMidi.clear();
     blockMidi.addEvents (midi, 0, -1, 0);
+    playPhrase (buffer, blockMidi);
 
     double sixteenthSeconds = 0.1;
     double beatPosition = 0.0;

@@ -4,11 +4,16 @@ set -euo pipefail
 
 packages=(
     juce-modules-source fst-dev cmake g++ make pkg-config ccache
-    libgtest-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
     libpng-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev libfreetype-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libasound2-dev
-    fonts-dejavu-core xvfb xauth python3
+    fonts-dejavu-core xvfb xauth imagemagick python3
 )
+# --windows: the 64-bit Windows cross build and its tests under Wine
+# (dpkg-dev unpacks the codec sources that scripts/build-mingw-deps.sh fetches).
+if [ "${1:-}" = "--windows" ]; then
+    packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev wine wine64 imagemagick)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

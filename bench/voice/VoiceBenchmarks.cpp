@@ -70,11 +70,12 @@ void reportPerSample (benchmark::State& state)
 }
 
 template <typename Voice>
-void oneVoice (benchmark::State& state, const Knobs& knobs)
+void oneVoice (benchmark::State& state, const Knobs& knobs, bool exactMath)
 {
     _mm_setcsr (_mm_getcsr() | 0x8040);
     Voice v;
     v.prepare (sampleRate);
+    v.setExactMath (exactMath);
     int sample = 0;
     for (auto _ : state)
     {
@@ -84,13 +85,15 @@ void oneVoice (benchmark::State& state, const Knobs& knobs)
     reportPerSample (state);
 }
 
-void bothVoices (benchmark::State& state, const Knobs& knobs)
+void bothVoices (benchmark::State& state, const Knobs& knobs, bool exactMath)
 {
     _mm_setcsr (_mm_getcsr() | 0x8040);
     SynthVoiceA a;
     SynthVoiceB b;
     a.prepare (sampleRate);
     b.prepare (sampleRate);
+    a.setExactMath (exactMath);
+    b.setExactMath (exactMath);
     int sample = 0;
     for (auto _ : state)
     {
@@ -105,12 +108,15 @@ void bothVoices (benchmark::State& state, const Knobs& knobs)
 }
 } // namespace
 
-void voiceA (benchmark::State& state, const Knobs& knobs) { oneVoice<SynthVoiceA> (state, knobs); }
-void voiceB (benchmark::State& state, const Knobs& knobs) { oneVoice<SynthVoiceB> (state, knobs); }
+void voiceA (benchmark::State& state, const Knobs& knobs, bool exactMath) { oneVoice<SynthVoiceA> (state, knobs, exactMath); }
+void voiceB (benchmark::State& state, const Knobs& knobs, bool exactMath) { oneVoice<SynthVoiceB> (state, knobs, exactMath); }
 
-BENCHMARK_CAPTURE (voiceA, defaults, defaults);
-BENCHMARK_CAPTURE (voiceB, defaults, defaults);
-BENCHMARK_CAPTURE (bothVoices, defaults, defaults);
-BENCHMARK_CAPTURE (voiceA, busy, busy);
-BENCHMARK_CAPTURE (voiceB, busy, busy);
-BENCHMARK_CAPTURE (bothVoices, busy, busy);
+// The shipping (fast) maths, and the standard library's for comparison.
+BENCHMARK_CAPTURE (voiceA, defaults, defaults, false);
+BENCHMARK_CAPTURE (voiceB, defaults, defaults, false);
+BENCHMARK_CAPTURE (bothVoices, defaults, defaults, false);
+BENCHMARK_CAPTURE (voiceA, busy, busy, false);
+BENCHMARK_CAPTURE (voiceB, busy, busy, false);
+BENCHMARK_CAPTURE (bothVoices, busy, busy, false);
+BENCHMARK_CAPTURE (bothVoices, defaults_libraryMath, defaults, true);
+BENCHMARK_CAPTURE (bothVoices, busy_libraryMath, busy, true);

@@ -35,16 +35,4 @@ void HighPassBiquad::setHighPass (double sampleRate, double frequency, double q)
     na2 = a2 / a0;
 }
 
-double HighPassBiquad::process (double x)
-{
-    const double y = nb0 * x + nb1 * x1 + nb2 * x2 - na1 * y1 - na2 * y2;
-    const double flushed = std::fabs (y) < flushThreshold ? 0.0 : y;
-
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = flushMode == Flush::outputAndHistory ? flushed : y;
-    return flushed;
-}
-
 } // namespace korvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace korvane
 {
 
@@ -29,5 +31,17 @@ private:
     double nb0 = 0.0, nb1 = 0.0, nb2 = 0.0, na1 = 0.0, na2 = 0.0; // divided by a0
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 };
+
+inline double HighPassBiquad::process (double x)
+{
+    const double y = nb0 * x + nb1 * x1 + nb2 * x2 - na1 * y1 - na2 * y2;
+    const double flushed = std::fabs (y) < flushThreshold ? 0.0 : y;
+
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = flushMode == Flush::outputAndHistory ? flushed : y;
+    return flushed;
+}
 
 } // namespace korvane

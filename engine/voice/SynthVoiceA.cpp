@@ -24,6 +24,14 @@ double wrapPhase (double p)
 
 SynthVoiceA::SynthVoiceA() = default;
 
+void SynthVoiceA::setExactMath (bool exact)
+{
+    math.exact = exact;
+    filter.setExactMath (exact);
+    limiter.setExactMath (exact);
+    compressor.setExactMath (exact);
+}
+
 void SynthVoiceA::prepare (double newSampleRate)
 {
     using korvane::timeCoefficient;
@@ -123,27 +131,26 @@ void SynthVoiceA::setParameters (float oscIn, float tuneIn, float detuneIn, floa
         sixteenthSeconds = sixteenth;
 }
 
-void SynthVoiceA::advanceAccentSegment (int i, double attackCoefficient, double decayCoefficient,
-                                        double releaseCoefficient, double accent)
+void SynthVoiceA::advanceAccentSegment (int i, double attackStep, double decayStep, double releaseStep, double accent)
 {
     double& level = accentSegmentLevel[i];
 
     if (! gateOn)
     {
         accentSegmentDecaying[i] = false;
-        level = level * releaseCoefficient;
+        level = level * releaseStep;
         accentCarry = level;
     }
     else if (! accentSegmentDecaying[i])
     {
         const double peak = accent + accentCarry;
-        level = (level - peak) * attackCoefficient + peak;
+        level = (level - peak) * attackStep + peak;
         if (level >= accent + accentCarry - 1e-4)
             accentSegmentDecaying[i] = true;
     }
     else
     {
-        level = level * decayCoefficient;
+        level = level * decayStep;
         accentCarry = level;
     }
 }
@@ -182,7 +189,8 @@ void SynthVoiceA::renderSample (double& out)
     const double saw2 = 1.0 - 2.0 * phaseDetuned;
     const double square1 = phaseMain < 0.5 ? 1.0 : -1.0;
     const double square2 = phaseDetuned < 0.5 ? 1.0 : -1.0;
-    const double sub = std::sin (static_cast<float> (twoPi * phaseSub));
+    // The sine only matters when it is heard (0 * sub adds nothing).
+    const double sub = subAmount != 0.0f ? std::sin (static_cast<float> (twoPi * phaseSub)) : 0.0;
     const double n = noise.next() / 32767.0;
 
     phaseMain = wrapPhase (phaseMain + f / sampleRate);
@@ -194,7 +202,7 @@ void SynthVoiceA::renderSample (double& out)
     oscMix = (oscMix - osc) * coefSmooth + osc;
     const double m = oscMix;
 
-    const double oscillator = std::tanh (n * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m)
+    const double oscillator = math.tanh (n * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m)
                                          + (2.0 * square1 - square2) * m + subAmount * sub);
     const double oscOut = 0.5 * oscillator;
 

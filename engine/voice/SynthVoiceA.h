@@ -5,6 +5,7 @@
 #include "DiodeLadderFilter.h"
 #include "HighPassBiquad.h"
 #include "NoiseSource.h"
+#include "VoiceMath.h"
 
 #include <cstdint>
 #include <limits>
@@ -42,6 +43,10 @@ public:
     // The noise term's generator, reseeded for reproducible renders.
     void setNoiseSeed (std::uint32_t seed) { noise.setSeed (seed); }
 
+    // The standard library's functions instead of the fast forms, to compare
+    // renders against.
+    void setExactMath (bool exact);
+
     // What the filter ran with on the last sample.
     double filterCutoffInUse() const { return filter.cutoffInUse(); }
     double filterResonanceInUse() const { return filter.resonanceInUse(); }
@@ -54,8 +59,7 @@ public:
     double phaseMain = 0.0; // cycles
 
 private:
-    void advanceAccentSegment (int index, double attackCoefficient, double decayCoefficient,
-                               double releaseCoefficient, double accent);
+    void advanceAccentSegment (int index, double attackStep, double decayStep, double releaseStep, double accent);
 
     double sampleRate = 48000.0;
     double phaseDetuned = 0.0;
@@ -115,5 +119,6 @@ private:
     korvane::HighPassBiquad highPass { 1e-8, korvane::HighPassBiquad::Flush::outputAndHistory };
     korvane::CompressorStage limiter { 0.25, 1.0, 0.0, 1000.0, 1.0 };
     korvane::CompressorStage compressor { 0.001, 0.01, 0.0, 100.0, 5.5 };
+    korvane::VoiceMath math;
     korvane::NoiseSource noise { 0x9E3779B9u };
 };

@@ -44,6 +44,14 @@ double limitCutoff (double value, double knee, double maximum)
 
 SynthVoiceB::SynthVoiceB() = default;
 
+void SynthVoiceB::setExactMath (bool exact)
+{
+    math.exact = exact;
+    filter.setExactMath (exact);
+    limiter.setExactMath (exact);
+    compressor.setExactMath (exact);
+}
+
 void SynthVoiceB::prepare (double newSampleRate)
 {
     using korvane::timeCoefficient;
@@ -164,7 +172,7 @@ void SynthVoiceB::renderSample (double& out)
     const double square1 = phaseMain < 0.5 ? 1.0 : -1.0;
     const double square2 = phaseDetuned < 0.5 ? 1.0 : -1.0;
     const double p = phaseSub + 0.25;
-    const double triangle = 1.0 - 4.0 * std::fabs (p - std::floor (p) - 0.5);
+    const double triangle = 1.0 - 4.0 * std::fabs (wrapPhase (p) - 0.5);
     const double n = noise.next() / 32767.0;
 
     phaseMain = wrapPhase (phaseMain + f / sampleRate);
@@ -172,7 +180,7 @@ void SynthVoiceB::renderSample (double& out)
     phaseSub = wrapPhase (phaseSub + 0.5 * f / sampleRate);
 
     const double m = osc;
-    const double oscillator = std::tanh (n * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m)
+    const double oscillator = math.tanh (n * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m)
                                          + (2.0 * square1 - square2) * m + subAmount * triangle);
     const double oscOut = 0.5 * oscillator;
 
@@ -200,11 +208,12 @@ void SynthVoiceB::renderSample (double& out)
     // cutoff up, the accent envelope pulls it down in step with resonance.
     double resC = clampTo<double> (resonance, 0.0, 1.2);
     const double accentCut = accentOn ? acc * 1.05 * accentBoost : 0.0;
-    const double exponent = (clampTo (e3, 0.0, 1.5) - 0.2 * resC * e2) * (5.0 * clampTo<double> (envMod, 0.0, 1.0) + accentCut);
+    const double exponent = (clampTo (e3, 0.0, 1.5) - 0.2 * resC * e2)
+                            * (5.0 * clampTo<double> (envMod, 0.0, 1.0) + accentCut);
     if (! (exponent == sweepExponent))
     {
         sweepExponent = exponent;
-        sweepRatio = std::pow (2.0, exponent);
+        sweepRatio = math.pow2 (exponent);
     }
     double fc = clampTo (cutoffHz * sweepRatio, 5.0, fmax);
     if (std::isnan (fc))
@@ -223,7 +232,7 @@ void SynthVoiceB::renderSample (double& out)
     // Exponential drive that is also the amplifier.
     const double amp = clampTo (e1 + accentAmount * e2 + 0.2 * e4, 0.0, 3.0);
     const double driveGain = 0.6 * (std::exp (0.85 * amp) - 1.0);
-    const double shaped = std::tanh (std::tanh (filtered) * driveGain);
+    const double shaped = math.tanh (math.tanh (filtered) * driveGain);
 
     double z = dcBlocker.process (shaped) * 1.26;
     z = highPass.process (z);

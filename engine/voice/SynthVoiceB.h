@@ -6,6 +6,7 @@
 #include "DcBlocker.h"
 #include "HighPassBiquad.h"
 #include "NoiseSource.h"
+#include "VoiceMath.h"
 
 #include <cstdint>
 #include <limits>
@@ -43,6 +44,10 @@ public:
 
     // The noise term's generator, reseeded for reproducible renders.
     void setNoiseSeed (std::uint32_t seed) { noise.setSeed (seed); }
+
+    // The standard library's functions instead of the fast forms, to compare
+    // renders against.
+    void setExactMath (bool exact);
 
     // What the filter ran with on the last sample.
     double filterCutoffInUse() const { return cutoffInUse; }
@@ -99,6 +104,7 @@ private:
     double accentLevel = 0.0;
     double cutoffInUse = 0.0;
     korvane::HighPassBiquad highPass { 1e-12, korvane::HighPassBiquad::Flush::outputOnly };
+    korvane::VoiceMath math;
     korvane::NoiseSource noise { 0x6C8E9CF5u };
 
     // Caches of values that depend only on inputs that seldom change.

@@ -24,6 +24,9 @@ TEST (ConcurrentHandover, MessageThreadOperationsDuringAudio)
             midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (80 + rng() % 48)), (int) (rng() % 128));
             if (block % 3 == 0)
                 midi.addEvent (juce::MidiMessage::noteOff (1, note), 127);
+            // Controllers bind a pending learn or move their parameter.
+            midi.addEvent (juce::MidiMessage::controllerEvent (1 + block % 16, block % 2 == 0 ? 74 : 20 + (int) (rng() % 4),
+                                                               (int) (rng() % 128)), (int) (rng() % 128));
             processor.processBlock (buffer, midi);
             for (int i = 0; i < 128; ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
@@ -31,19 +34,46 @@ TEST (ConcurrentHandover, MessageThreadOperationsDuringAudio)
         audioDone = true;
     });
 
+    // The host saves and restores its project on a thread of its own.
+    std::thread host ([&]
+    {
+        juce::MemoryBlock saved;
+        while (! audioDone)
+        {
+            processor.getStateInformation (saved);
+            processor.setStateInformation (saved.getData(), (int) saved.getSize());
+            std::this_thread::yield();
+        }
+    });
+
     double sum = 0.0;
     int round = 0;
     while (! audioDone)
     {
         processor.resetVoices();
+        if (round % 7 == 0)
+            processor.generatePhrase (48 + round % 12);
+        if (round % 5 == 0)
+            processor.startPhrase();
+        else if (round % 5 == 3)
+            processor.stopPhrase();
         processor.parameters.getParameter ("cutoff")->setValueNotifyingHost ((float) (round % 100) / 100.0f);
+        if (round % 11 == 0)
+            processor.startMidiLearn (round % 22 == 0 ? "decay" : "type");
+        else if (round % 11 == 4)
+            processor.cancelMidiLearn();
+        else if (round % 11 == 8)
+            processor.timerCallback(); // the learn time-out
+        sum += processor.getLearnTarget().length() + processor.getMidiBinding ("decay").value_or (0);
         sum += processor.displayBuffer.read()[(size_t) (round % 736)];
         sum += processor.hostBpm.load() + processor.getHeldKeyCount();
         sum += processor.eighthToggle.load() + processor.legatoActive.load() + processor.accentActive.load();
+        sum += processor.phraseRunning.load() + (double) processor.phraseSteps.size();
         ++round;
         std::this_thread::yield();
     }
     audio.join();
+    host.join();
 
     EXPECT_GT (round, 0);
     EXPECT_TRUE (std::isfinite (sum));

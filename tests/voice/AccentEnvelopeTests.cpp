@@ -104,6 +104,26 @@ TEST (AccentEnvelope, AccentRaisesThePeakAndExpandsAboveOne)
     EXPECT_LE (fullTop, 2.5 + 0.05);
 }
 
+TEST (AccentEnvelope, LevelsAboveOneAreExpanded)
+{
+    // Above 1 the output is y^2 - y + 1 of an exponentially decaying y, so it
+    // falls from 2 to 1.5 faster, relative to 1.5 to 1, than a plain exponential would.
+    AccentEnvelope env;
+    env.reset (rate);
+    const GateRun run = holdGate (env, static_cast<int> (0.5 * rate), true, 1.5, 1.0);
+    auto firstAtOrBelow = [&] (double level) {
+        size_t i = (size_t) run.attackEnd;
+        while (i < run.levels.size() && run.levels[i] > level)
+            ++i;
+        return static_cast<double> (i);
+    };
+    const double upper = firstAtOrBelow (1.5) - firstAtOrBelow (2.0);
+    const double lower = firstAtOrBelow (1.0) - firstAtOrBelow (1.5);
+    const double golden = (1.0 + std::sqrt (5.0)) / 2.0; // y with y^2 - y + 1 = 2
+    const double y15 = (1.0 + std::sqrt (3.0)) / 2.0;    // y with y^2 - y + 1 = 1.5
+    EXPECT_NEAR (upper / lower, std::log (golden / y15) / std::log (y15), 0.02);
+}
+
 TEST (AccentEnvelope, UnusableReleaseTimesCountAsOneMillisecond)
 {
     for (double releaseSeconds : { 0.0, notANumber, -1.0, 0.001 })

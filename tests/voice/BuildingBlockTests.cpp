@@ -16,6 +16,7 @@ using voicetest::notANumber;
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
+const VoiceMath exact { true };
 }
 
 TEST (TimeCoefficient, SegmentCovers99PercentInItsTime)
@@ -73,27 +74,30 @@ TEST (OnePoleSmoother, TimeIsAboutOneTimeConstant)
 
 TEST (SoftClip, IdentityInsideBoundedAndSmoothOutside)
 {
-    EXPECT_EQ (softClip (0.82, 0.82, 0.18), 0.82);
-    EXPECT_EQ (softClip (-0.5, 0.82, 0.18), -0.5);
-    EXPECT_NEAR (softClip (0.9, 0.82, 0.18), 0.82 + 0.18 * std::tanh (0.08 / 0.18), 1e-15);
-    EXPECT_NEAR (softClip (0.9, 0.82, 0.18), 0.8951, 1e-4);
-    EXPECT_EQ (softClip (10.0, 0.82, 0.18), 1.0);
-    EXPECT_EQ (softClip (-10.0, 0.82, 0.18), -1.0);
-    EXPECT_LE (softClip (1e300, 0.82, 0.18), 1.0);
+    for (const VoiceMath math : { exact, VoiceMath {} })
+    {
+        EXPECT_EQ (softClip (0.82, 0.82, 0.18, math), 0.82);
+        EXPECT_EQ (softClip (-0.5, 0.82, 0.18, math), -0.5);
+        EXPECT_NEAR (softClip (0.9, 0.82, 0.18, math), 0.82 + 0.18 * std::tanh (0.08 / 0.18), 1e-15);
+        EXPECT_NEAR (softClip (0.9, 0.82, 0.18, math), 0.8951, 1e-4);
+        EXPECT_EQ (softClip (10.0, 0.82, 0.18, math), 1.0);
+        EXPECT_EQ (softClip (-10.0, 0.82, 0.18, math), -1.0);
+        EXPECT_LE (softClip (1e300, 0.82, 0.18, math), 1.0);
 
-    // Slope 1 on both sides of the join.
-    const double h = 1e-7;
-    EXPECT_NEAR ((softClip (0.82 + h, 0.82, 0.18) - 0.82) / h, 1.0, 1e-5);
-    EXPECT_NEAR ((softClip (-0.82 - h, 0.82, 0.18) + 0.82) / -h, 1.0, 1e-5);
+        // Slope 1 on both sides of the join.
+        const double h = 1e-7;
+        EXPECT_NEAR ((softClip (0.82 + h, 0.82, 0.18, math) - 0.82) / h, 1.0, 1e-5);
+        EXPECT_NEAR ((softClip (-0.82 - h, 0.82, 0.18, math) + 0.82) / -h, 1.0, 1e-5);
+    }
 }
 
 TEST (SoftClip, SinglePrecisionFormRoundsInputAndResult)
 {
     for (double x : { 0.1234567890123, 0.91234567890123, -3.3333333333333 })
     {
-        const double y = softClipSinglePrecision (x, 0.82, 0.18);
+        const double y = softClipSinglePrecision (x, 0.82, 0.18, exact);
         EXPECT_EQ (y, static_cast<double> (static_cast<float> (y))) << x;
-        EXPECT_EQ (y, static_cast<double> (static_cast<float> (softClip (static_cast<float> (x), 0.82, 0.18)))) << x;
+        EXPECT_EQ (y, static_cast<double> (static_cast<float> (softClip (static_cast<float> (x), 0.82, 0.18, exact)))) << x;
     }
 }
 

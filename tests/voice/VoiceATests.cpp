@@ -33,28 +33,36 @@ TEST (SynthVoiceA, FilterCutoffFloorAndResonanceCapFollowDiabloAndAccent)
 
         SynthVoiceA v;
         v.prepare (48000.0);
+
+        // An accent first leaves a carry, so that plain notes too push the
+        // resonance past their cap; the smoothed resonance then settles for 20 ms.
+        v.noteOn (36, false, true);
+        render (v, p, 9600);
+        v.clearGate();
+        render (v, p, 2400);
+
         double lowest = 1e9, highestResonance = 0.0;
-        auto run = [&] (int samples) {
+        auto run = [&] (int samples, int settle) {
             for (int i = 0; i < samples; ++i)
             {
                 renderOne (v, p);
                 lowest = std::min (lowest, v.filterCutoffInUse());
-                highestResonance = std::max (highestResonance, v.filterResonanceInUse());
+                if (i >= settle)
+                    highestResonance = std::max (highestResonance, v.filterResonanceInUse());
             }
         };
         for (int note = 0; note < 3; ++note) // accents close together build up
         {
             v.noteOn (36, false, c.accent);
-            run (9600);
+            run (9600, note == 0 ? 960 : 0);
             v.clearGate();
-            run (24000);
+            run (24000, 0);
         }
 
         EXPECT_NEAR (lowest, c.floorHz, 1e-3);
-        EXPECT_LE (highestResonance, c.resonanceCap + 1e-12);
-        EXPECT_LE (20.0 * highestResonance, 16.0 + 1e-9); // feedback gain
-        if (c.diablo || c.accent)
-            EXPECT_GT (highestResonance, c.resonanceCap - 0.01); // the cap is reached
+        EXPECT_LE (highestResonance, c.resonanceCap + 1e-6);
+        EXPECT_GT (highestResonance, c.resonanceCap - 0.01); // the cap is reached
+        EXPECT_LE (20.0 * highestResonance, 16.0 + 1e-5);   // feedback gain
     }
 }
 

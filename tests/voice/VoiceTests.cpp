@@ -287,24 +287,39 @@ TYPED_TEST (VoiceTest, UnusableSixteenthLengthKeepsTheLastOneAndInfinityFreezesT
     EXPECT_GT (v.currentFrequency, held); // moves on once a finite length arrives
 }
 
-TYPED_TEST (VoiceTest, NanWaveformMixDoesNotSilenceTheVoice)
+TYPED_TEST (VoiceTest, BadMixCutoffOrResonanceDoesNotSilenceTheVoice)
 {
-    Params p, broken;
-    p.osc = 0.7f;
-    broken.osc = static_cast<float> (notANumber);
+    const float nanf = static_cast<float> (notANumber);
+    const float inff = static_cast<float> (infinity);
+    struct Case { const char* name; float Params::*field; float value; };
+    const Case cases[] = {
+        { "osc NaN", &Params::osc, nanf },
+        { "cutoff NaN", &Params::cutoff, nanf },
+        { "cutoff inf", &Params::cutoff, inff },
+        { "resonance NaN", &Params::resonance, nanf },
+        { "resonance inf", &Params::resonance, inff },
+    };
 
-    // From the very first call after prepare, and in the middle of a note.
-    for (int nanStart : { 0, 4800 })
+    for (const Case& c : cases)
     {
-        this->prepare();
-        this->voice.noteOn (45, false, false);
-        render (this->voice, p, nanStart);
-        for (double s : render (this->voice, broken, 480))
-            ASSERT_TRUE (std::isfinite (s));
-        const auto after = render (this->voice, p, 4800);
-        for (double s : after)
-            ASSERT_TRUE (std::isfinite (s));
-        EXPECT_GT (rms (after), 0.01) << nanStart;
+        // From the very first call after prepare, and in the middle of a note.
+        for (int badStart : { 0, 4800 })
+        {
+            Params p, broken;
+            p.osc = 0.7f;
+            broken = p;
+            broken.*c.field = c.value;
+
+            this->prepare();
+            this->voice.noteOn (45, false, true);
+            render (this->voice, p, badStart);
+            for (double s : render (this->voice, broken, 480))
+                ASSERT_TRUE (std::isfinite (s)) << c.name;
+            const auto after = render (this->voice, p, 4800);
+            for (double s : after)
+                ASSERT_TRUE (std::isfinite (s)) << c.name;
+            EXPECT_GT (rms (after), 0.01) << c.name << " from sample " << badStart;
+        }
     }
 }
 
@@ -389,6 +404,56 @@ TYPED_TEST (VoiceTest, ParameterGridWithAccentsAndLegatoStaysFiniteBoundedAndNor
                 ASSERT_TRUE (std::isfinite (s) && ! isSubnormal (s));
 
             EXPECT_LE (largest, 1.41 * 1.1) << rate << " set " << set;
+        }
+    }
+}
+
+TYPED_TEST (VoiceTest, FastMathRenderStaysWithin100dBOfTheLibraryFunctions)
+{
+    struct Patch { const char* name; Params p; };
+    Params defaults { 0.0f, 0.5f, 0.0f, 0.04f, 0.879f, 0.899f, 0.02f, 0.05f, 0.29f, 0.0f, 0.089f, 0.6f };
+    Params busy { 0.4f, 0.6f, 0.3f, 0.45f, 0.95f, 0.7f, 0.5f, 0.4f, 0.8f, 0.5f, 0.6f, 0.8f };
+    busy.diablo = true;
+    Params bright { 1.0f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.2f, 1.0f, 1.0f, 1.0f, 1.0f };
+    bright.pitchBend = 0.8f;
+
+    for (double rate : { 44100.0, 96000.0 })
+    {
+        for (const Patch& patch : { Patch { "defaults", defaults }, Patch { "busy", busy }, Patch { "bright", bright } })
+        {
+            TypeParam fast, exact;
+            for (auto* v : { &fast, &exact })
+            {
+                v->prepare (rate);
+                v->setNoiseSeed (99);
+            }
+            exact.setExactMath (true);
+
+            // Sixteenths with accents, slides and rests.
+            const int step = samplesFor (0.125, rate);
+            double signal = 0.0, error = 0.0, largestError = 0.0, largest = 0.0;
+            for (int i = 0; i < 16; ++i)
+            {
+                for (auto* v : { &fast, &exact })
+                {
+                    if (i % 4 == 3)
+                        v->clearGate();
+                    else
+                        v->noteOn (33 + (i * 5) % 19, i % 3 == 2 && v->gateOn, i % 4 == 0);
+                }
+                for (int j = 0; j < step; ++j)
+                {
+                    const double a = renderOne (fast, patch.p);
+                    const double b = renderOne (exact, patch.p);
+                    signal += b * b;
+                    error += (a - b) * (a - b);
+                    largest = std::max (largest, std::fabs (b));
+                    largestError = std::max (largestError, std::fabs (a - b));
+                }
+            }
+            ASSERT_GT (largest, 0.1) << patch.name;
+            EXPECT_LT (10.0 * std::log10 (error / signal), -100.0) << patch.name << " at " << rate;
+            EXPECT_LT (20.0 * std::log10 (largestError / largest), -100.0) << patch.name << " at " << rate;
         }
     }
 }

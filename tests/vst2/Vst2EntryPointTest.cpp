@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#ifdef _WIN32
+ #include <windows.h>
+#else
+ #include <dlfcn.h>
+#endif
 
 #include <string>
 
@@ -17,14 +21,24 @@ namespace
 
     using EntryPoint = AEffect* (*) (decltype (&hostCallback));
 
+   #ifdef _WIN32
+    void* openLibrary (const char* path) { return (void*) LoadLibraryA (path); }
+    void* findSymbol (void* library, const char* name) { return (void*) GetProcAddress ((HMODULE) library, name); }
+    std::string loadError() { return "error " + std::to_string (GetLastError()); }
+   #else
+    void* openLibrary (const char* path) { return dlopen (path, RTLD_NOW | RTLD_LOCAL); }
+    void* findSymbol (void* library, const char* name) { return dlsym (library, name); }
+    std::string loadError() { return dlerror(); }
+   #endif
+
     class Vst2EntryPoint : public ::testing::Test
     {
     protected:
         void SetUp() override
         {
-            library = dlopen (KORVANE_VST2_PATH, RTLD_NOW | RTLD_LOCAL);
-            ASSERT_NE (library, nullptr) << dlerror();
-            auto entry = reinterpret_cast<EntryPoint> (dlsym (library, "VSTPluginMain"));
+            library = openLibrary (KORVANE_VST2_PATH);
+            ASSERT_NE (library, nullptr) << loadError();
+            auto entry = reinterpret_cast<EntryPoint> (findSymbol (library, "VSTPluginMain"));
             ASSERT_NE (entry, nullptr);
             effect = entry (&hostCallback);
             ASSERT_NE (effect, nullptr);

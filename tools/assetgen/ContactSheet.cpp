@@ -1,5 +1,5 @@
 #include "ContactSheet.h"
-#include "PanelLayout.h"
+#include "../../assets/PanelLayout.h"
 #include "../../assets/AssetSizes.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "PanelLayout.h"
+#include "../../assets/PanelLayout.h"
 #include "Pictures.h"
 #include "../../assets/AssetSizes.h"
 

@@ -1,5 +1,8 @@
+#include "EditorSnapshot.h"
+#include "EditorWindow.h"
 #include "PluginHost.h"
 
+#include <cstring>
 #include <iostream>
 
 namespace
@@ -12,8 +15,24 @@ namespace
         "  korvane_host render <plugin> <out.wav> [--midi file.mid] [--bars n] [--rate hz] [--block n]\n"
         "                      [--bpm b] [--sig n/d] [--stopped] [--double] [--set id=value]...\n"
         "                      [--state-in file] [--state-out file]\n"
+        "  korvane_host phrase <plugin> <out.wav> [--root n] [--seed n] [--accents 0|1] [--slides 0|1]\n"
+        "                      [--rests 0|1] [--accent-active] [--midi-out file.mid] [--bars n] [--rate hz]\n"
+        "                      [--block n] [--bpm b] [--sig n/d] [--stopped] [--double] [--set id=value]...\n"
+        "  korvane_host editor <plugin> [--seconds s]   (shows the editor at the screen's top left)\n"
+        "  korvane_host snapshot <plugin> <out.png> [--size WxH] [--seconds s] [--play 0|1] [--set id=value]...\n"
         "\n"
-        "<plugin> is a .vst3 bundle or a VST2 library. Without --midi, render plays a built-in bass line.\n";
+        "<plugin> is a .vst3 bundle or a VST2 library. Without --midi, render plays a built-in bass line.\n"
+        "\n"
+        "phrase generates a phrase with the plug-in's generator code, compiled into this tool (a host\n"
+        "cannot call into the plug-in's own generator), from a root key (default 48) and a seed (default 1)\n"
+        "with the accent, slide and rest options (defaults 1, 1, 0). It prints the steps and plays --bars\n"
+        "repeats of the phrase (default 2) into the plug-in as MIDI notes, timed as the plug-in's player\n"
+        "times them: one bar is the time signature's numerator in quarter notes. The player's silent last\n"
+        "tenth of every four beats is not reproduced. --midi-out also writes the notes as a MIDI file.\n"
+        "\n"
+        "snapshot opens the editor in a window (needs an X display, e.g. xvfb-run -a -s '-screen 0 3300x2300x24'),\n"
+        "resizes it to --size, lets it run for --seconds (default 1) while --play 1 feeds it a looping bass\n"
+        "line under a playing transport, and saves the screen's picture of it with ImageMagick's import.\n";
 
     struct Options
     {
@@ -22,6 +41,7 @@ namespace
         juce::StringArray sets;
         bool stopped = false;
         bool doublePrecision = false;
+        bool accentActive = false;
     };
 
     bool parse (const juce::StringArray& args, Options& options)
@@ -31,6 +51,8 @@ namespace
             const auto& arg = args[i];
             if (arg == "--stopped")
                 options.stopped = true;
+            else if (arg == "--accent-active")
+                options.accentActive = true;
             else if (arg == "--double")
                 options.doublePrecision = true;
             else if (arg.startsWith ("--"))
@@ -90,12 +112,8 @@ namespace
         return 0;
     }
 
-    int renderCommand (const Options& options)
+    bool readSettings (const Options& options, RenderSettings& settings, int& bars)
     {
-        if (options.positional.size() < 3)
-            return fail (usage);
-
-        RenderSettings settings;
         settings.sampleRate = options.values.getValue ("rate", "48000").getDoubleValue();
         settings.blockSize = options.values.getValue ("block", "512").getIntValue();
         settings.doublePrecision = options.doublePrecision;
@@ -104,10 +122,20 @@ namespace
         const auto signature = options.values.getValue ("sig", "4/4");
         settings.transport.numerator = signature.upToFirstOccurrenceOf ("/", false, false).getIntValue();
         settings.transport.denominator = signature.fromFirstOccurrenceOf ("/", false, false).getIntValue();
-        const int bars = options.values.getValue ("bars", "2").getIntValue();
+        bars = options.values.getValue ("bars", "2").getIntValue();
 
-        if (settings.sampleRate <= 0 || settings.blockSize <= 0 || settings.transport.bpm <= 0 || bars <= 0
-            || settings.transport.numerator <= 0 || settings.transport.denominator <= 0)
+        return settings.sampleRate > 0 && settings.blockSize > 0 && settings.transport.bpm > 0 && bars > 0
+               && settings.transport.numerator > 0 && settings.transport.denominator > 0;
+    }
+
+    int renderCommand (const Options& options)
+    {
+        if (options.positional.size() < 3)
+            return fail (usage);
+
+        RenderSettings settings;
+        int bars = 0;
+        if (! readSettings (options, settings, bars))
             return fail ("rate, block, bpm, bars and signature must be positive");
 
         PluginHost host;
@@ -163,10 +191,94 @@ namespace
                   << audio.getMagnitude (0, 0, audio.getNumSamples()) << ")" << std::endl;
         return 0;
     }
+
+    int phraseCommand (const Options& options)
+    {
+        if (options.positional.size() < 3)
+            return fail (usage);
+
+        RenderSettings settings;
+        int bars = 0;
+        if (! readSettings (options, settings, bars))
+            return fail ("rate, block, bpm, bars and signature must be positive");
+
+        auto flag = [&options] (const char* key, bool fallback)
+        {
+            return options.values.getValue (key, fallback ? "1" : "0").getIntValue() != 0;
+        };
+
+        PhraseRequest request;
+        request.root = options.values.getValue ("root", "48").getIntValue();
+        request.seed = options.values.getValue ("seed", "1").getLargeIntValue();
+        request.options = { flag ("accents", true), flag ("slides", true), flag ("rests", false) };
+        request.accentActive = options.accentActive;
+
+        const auto steps = generatePhrase (request);
+        const auto notes = layOutPhrase (steps, bars, settings.transport.numerator);
+
+        std::cout << "phrase\troot " << request.root << "\tseed " << request.seed << "\tsteps " << steps.size()
+                  << "\n";
+        for (const auto& step : steps)
+            std::cout << "step\t" << step.note << "\t" << step.start << "\t" << step.length << "\t"
+                      << step.velocity << "\n";
+
+        PluginHost host;
+        juce::String error;
+        auto loaded = host.load (fileArg (options.positional[1]), settings.sampleRate, settings.blockSize, error);
+        if (! loaded)
+            return fail (error);
+        auto& plugin = *loaded->instance;
+
+        for (const auto& assignment : options.sets)
+            if (! setParameter (plugin, assignment))
+                return fail ("No parameter " + assignment);
+
+        const double samplesPerBeat = 60.0 / settings.transport.bpm * settings.sampleRate;
+        const int numSamples = (int) std::ceil ((double) bars * settings.transport.numerator * samplesPerBeat
+                                                + settings.sampleRate * 0.5);
+        const auto audio = render (plugin, phraseSequence (notes, settings.sampleRate, settings.transport.bpm),
+                                   numSamples, settings);
+
+        const auto out = fileArg (options.positional[2]);
+        if (! writeWav (out, audio, settings.sampleRate))
+            return fail ("Cannot write " + out.getFullPathName());
+        std::cout << "wrote " << out.getFullPathName() << " (" << numSamples << " samples, peak "
+                  << audio.getMagnitude (0, 0, audio.getNumSamples()) << ")" << std::endl;
+
+        if (options.values.containsKey ("midi-out"))
+        {
+            const auto midiOut = fileArg (options.values["midi-out"]);
+            if (! writePhraseMidiFile (midiOut, notes, settings.transport.bpm, settings.transport.numerator,
+                                       settings.transport.denominator))
+                return fail ("Cannot write " + midiOut.getFullPathName());
+            std::cout << "wrote " << midiOut.getFullPathName() << std::endl;
+        }
+        return 0;
+    }
+
+    int snapshotCommand (const Options& options)
+    {
+        if (options.positional.size() < 3)
+            return fail (usage);
+
+        SnapshotRequest request;
+        request.plugin = fileArg (options.positional[1]);
+        request.output = fileArg (options.positional[2]);
+        const auto size = options.values.getValue ("size", "0x0");
+        request.width = size.upToFirstOccurrenceOf ("x", false, false).getIntValue();
+        request.height = size.fromFirstOccurrenceOf ("x", false, false).getIntValue();
+        request.seconds = options.values.getValue ("seconds", "1").getDoubleValue();
+        request.play = options.values.getValue ("play", "0").getIntValue() != 0;
+        request.sets = options.sets;
+        return snapshotEditor (request, &setParameter);
+    }
 }
 
 int main (int argc, char* argv[])
 {
+    if (argc > 1 && (std::strcmp (argv[1], "snapshot") == 0 || std::strcmp (argv[1], "editor") == 0))
+        korvane::host::prepareWindowSystem();
+
     juce::ScopedJuceInitialiser_GUI juce;
 
     juce::StringArray args;
@@ -182,5 +294,11 @@ int main (int argc, char* argv[])
         return info (options);
     if (command == "render")
         return renderCommand (options);
+    if (command == "phrase")
+        return phraseCommand (options);
+    if (command == "snapshot")
+        return snapshotCommand (options);
+    if (command == "editor")
+        return showEditor (fileArg (options.positional[1]), options.values.getValue ("seconds", "5").getDoubleValue());
     return fail (usage);
 }

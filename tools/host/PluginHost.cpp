@@ -195,6 +195,70 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
     return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
 
+std::vector<PhraseStep> generatePhrase (const PhraseRequest& request)
+{
+    juce::Random random (request.seed);
+    PhraseMemory memory;
+    const std::atomic<bool> accentActive { request.accentActive };
+    return generatePhraseSteps (request.root, request.options, memory, accentActive, random);
+}
+
+std::vector<PhraseNote> layOutPhrase (const std::vector<PhraseStep>& steps, int bars, int beatsPerBar)
+{
+    std::vector<PhraseNote> notes;
+    for (int bar = 0; bar < bars; ++bar)
+        for (const auto& step : steps)
+        {
+            const double barStart = (double) bar * beatsPerBar;
+            notes.push_back ({ step.note & 0x7f, juce::jlimit (1, 127, step.velocity),
+                               barStart + step.start * beatsPerBar,
+                               barStart + (step.start + step.length) * beatsPerBar });
+        }
+    return notes;
+}
+
+juce::MidiMessageSequence phraseSequence (const std::vector<PhraseNote>& notes, double sampleRate, double bpm)
+{
+    // The player places events on the sample at or before their beat.
+    const double samplesPerBeat = 60.0 / bpm * sampleRate;
+    juce::MidiMessageSequence sequence;
+    for (const auto& n : notes)
+    {
+        sequence.addEvent (juce::MidiMessage::noteOn (1, n.note, (juce::uint8) n.velocity),
+                           std::floor (n.onBeat * samplesPerBeat));
+        sequence.addEvent (juce::MidiMessage::noteOff (1, n.note), std::floor (n.offBeat * samplesPerBeat));
+    }
+    sequence.sort();
+    sequence.updateMatchedPairs();
+    return sequence;
+}
+
+bool writePhraseMidiFile (const juce::File& file, const std::vector<PhraseNote>& notes, double bpm, int numerator,
+                          int denominator)
+{
+    constexpr int ticksPerQuarter = 960;
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60000000.0 / bpm)), 0.0);
+    track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (numerator, denominator), 0.0);
+
+    for (const auto& n : notes)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, n.note, (juce::uint8) n.velocity),
+                        std::round (n.onBeat * ticksPerQuarter));
+        track.addEvent (juce::MidiMessage::noteOff (1, n.note), std::round (n.offBeat * ticksPerQuarter));
+    }
+    track.sort();
+    track.updateMatchedPairs();
+
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote (ticksPerQuarter);
+    midiFile.addTrack (track);
+
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && midiFile.writeTo (out, 1);
+}
+
 juce::StringArray describeParameters (juce::AudioPluginInstance& plugin)
 {
     juce::StringArray lines;

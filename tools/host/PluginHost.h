@@ -3,8 +3,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "PhraseGenerator.h"
+
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Loads a built plug-in file (VST3 bundle or VST2 library) through the
 // framework's hosting and drives it the way a DAW would, without a display.
@@ -75,6 +78,39 @@ namespace korvane::host
     juce::MidiMessageSequence readMidiFile (const juce::File& file, double sampleRate, double bpm, juce::String& error);
 
     bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+
+    // A phrase as the plug-in's generator makes it, but from a seed, so the
+    // same request always gives the same phrase.
+    struct PhraseRequest
+    {
+        int root = 48;
+        juce::int64 seed = 1;
+        PhraseOptions options;
+        bool accentActive = false; // as if the last played note was accented
+    };
+
+    std::vector<PhraseStep> generatePhrase (const PhraseRequest& request);
+
+    // Where a step's note-on and note-off fall, in quarter notes from the start,
+    // timed as the plug-in's player times them: one bar is `beatsPerBar`
+    // quarter notes (the time signature's numerator).
+    struct PhraseNote
+    {
+        int note;
+        int velocity;
+        double onBeat;
+        double offBeat;
+    };
+
+    std::vector<PhraseNote> layOutPhrase (const std::vector<PhraseStep>& steps, int bars, int beatsPerBar);
+
+    // The laid-out notes with time stamps in samples at a steady tempo.
+    juce::MidiMessageSequence phraseSequence (const std::vector<PhraseNote>& notes, double sampleRate, double bpm);
+
+    // A Standard MIDI File: format 1, one track, 960 ticks per quarter note,
+    // the tempo and time signature, the notes on channel 1.
+    bool writePhraseMidiFile (const juce::File& file, const std::vector<PhraseNote>& notes, double bpm,
+                              int numerator, int denominator);
 
     // One line per parameter: index, ID, name, default (0..1).
     juce::StringArray describeParameters (juce::AudioPluginInstance& plugin);

@@ -1,0 +1,330 @@
+#include "DisplayRenderer.h"
+
+#include "DisplayPictures.h"
+#include "PixelRoutines.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+namespace
+{
+    constexpr int transitionFrames = 10;
+    constexpr std::uint32_t idleTraceColour = 0xff4cff00u;
+    constexpr std::uint32_t opaqueBlack = 0xff000000u;
+}
+
+//==============================================================================
+void DisplayRenderer::initialise (juce::Image& image, WaveformBuffer& waveform)
+{
+    initialise (image, &waveform, DisplayAssets::embedded());
+}
+
+void DisplayRenderer::initialise (juce::Image& image, WaveformBuffer* waveform, const DisplayAssets& pictures)
+{
+    assets = pictures;
+
+    loadBackgroundImage (decodePicture (assets.background));
+
+    displayImage = image;
+    imageWidth = image.isValid() ? image.getWidth() : 0;
+    imageHeight = image.isValid() ? image.getHeight() : 0;
+
+    for (int i = 0; i < 256; ++i)
+        for (int j = 0; j < 256; ++j)
+            blendTable[(size_t) (i * 256 + j)] = (std::uint8_t) ((i * j) >> 8);
+
+    pixelCount = imageWidth * imageHeight;
+    const auto n = (size_t) pixelCount;
+    fadeSnapshot.assign (n, 0);
+    particleLayer.assign (n, 0);
+    trailBuffer.assign (n, 0);
+    scratchPixels.assign (n, 0);
+    zoomSnapshot.assign (n, 0);
+    idlePicture.assign (n, 0);
+
+    const auto idle = pictureWords (decodePicture (assets.idle), imageWidth, imageHeight);
+    if (! idle.empty())
+        idlePicture = idle;
+
+    displayBuffer = waveform;
+
+    loadTileImages();
+    loadRingMaps();
+
+    ringWindowA.assign (n, 0);
+    ringWindowB.assign (n, 0);
+
+    palettes = {
+        { 0xffff00ff, 0xff00ff00, 0xff00ff00, 0xff00ff00, 0xff00ffff, 0xff800080, 0xff800080, 0xff800080 },
+        { 0xff00ffff, 0xff800080, 0xff800080, 0xff800080, 0xffff00ff, 0xffffff00, 0xffffff00, 0xffffff00 },
+        { 0xffffff00, 0xffff00ff, 0xff00ffff, 0xff00ffaa, 0xff0000ff, 0xff800080, 0xff800080, 0xff800080 },
+        { 0xffffa500, 0xffff00ff, 0xff00ff00, 0xff00ffaa, 0xffff0000, 0xff800080, 0xff800080, 0xff800080 },
+    };
+    nextPalette();
+    loadSilhouetteFrames();
+
+    loadLetters();
+    resetParticles();
+
+    traceTop.assign ((size_t) waveformLength, 0);
+    traceBottom.assign ((size_t) waveformLength, 0);
+
+    initialised = true;
+}
+
+//==============================================================================
+void DisplayRenderer::renderFrame (const VisualState& vs)
+{
+    if (scratchPixels.empty() || zoomSnapshot.empty() || fadeSnapshot.empty() || idlePicture.empty())
+        return;
+
+    state = vs;
+
+    if (! initialised || ! displayImage.isValid() || imageWidth <= 0 || imageHeight <= 0 || pixelCount <= 0)
+        return;
+
+    {
+        juce::Image::BitmapData bits (displayImage, juce::Image::BitmapData::readWrite);
+
+        // Every stage treats the picture as gapless 32-bit words.
+        if (bits.data == nullptr || bits.pixelStride != 4 || bits.lineStride != imageWidth * 4
+             || bits.width != imageWidth || bits.height != imageHeight)
+            return;
+
+        try
+        {
+            renderStages (reinterpret_cast<std::uint32_t*> (bits.data));
+        }
+        catch (const std::exception&)
+        {
+            // The frame ends where it failed; the picture keeps what was drawn.
+        }
+    }
+
+    previousState = state;
+}
+
+void DisplayRenderer::renderStages (std::uint32_t* P)
+{
+    triggerZoom (P);
+    followTransport (P);
+
+    if (scene < 0)
+        std::memcpy (P, idlePicture.data(), (size_t) pixelCount * sizeof (std::uint32_t));
+    else if (scene == 0)
+        renderPlasmaScene (P);
+    else if (scene == 1)
+        renderTileScene (P);
+    else if (scene == 2)
+        renderParticleScene (P);
+
+    if (state.accent && ! previousState.accent)
+        shakeCounter = 0;
+
+    if (state.hostPlaying && scene >= 0)
+        applyAccentShake (P);
+
+    if (zoomActive)
+    {
+        composeZoom (P);
+    }
+    else
+    {
+        zoomFirstCycle = true;
+        zoomScale = 1.0f;
+    }
+
+    if (displayBuffer != nullptr)
+        drawTrace (P);
+
+    if (learningBannerVisible)
+        drawLearningBanner (P);
+
+    applyScanlines (P);
+    mixTransition (P);
+
+    if (state.hostPlaying)
+        ++frameCounter;
+}
+
+//==============================================================================
+// A stopped host shows the idle picture; the scene it left comes back when
+// it starts again. Only scenes 1 and 2 fade.
+void DisplayRenderer::followTransport (std::uint32_t* P)
+{
+    if (state.hostPlaying && hostStopped)
+    {
+        scene = savedScene;
+        hostStopped = false;
+
+        if (scene > 0)
+            startTransition (P);
+    }
+    else if (! state.hostPlaying && ! hostStopped)
+    {
+        const int left = scene;
+        savedScene = scene;
+        scene = -1;
+        hostStopped = true;
+
+        if (left > 0)
+            startTransition (P);
+    }
+
+    if (state.hostPlaying)
+    {
+        plasmaPhase += 0.005f;
+        if (plasmaPhase >= 1.0f)
+            plasmaPhase = 0.0f;
+    }
+}
+
+void DisplayRenderer::startTransition (const std::uint32_t* pixels)
+{
+    fadeFrames = transitionFrames;
+    fadeDirection = -1;
+
+    if (pixels != nullptr && fadeSnapshot.size() == (size_t) pixelCount)
+        std::memcpy (fadeSnapshot.data(), pixels, fadeSnapshot.size() * sizeof (std::uint32_t));
+}
+
+void DisplayRenderer::mixTransition (std::uint32_t* P)
+{
+    if (! (fadeFrames > 0 && fadeFrames < frameCounter))
+        return;
+
+    float f = (float) (transitionFrames - fadeFrames) / (float) transitionFrames;
+    if (fadeDirection < 0)
+        f = 1.0f - f;
+
+    const auto* source = fadeFrames > transitionFrames / 2 ? fadeSnapshot.data() : P;
+
+    for (int i = 0; i < pixelCount; ++i)
+        P[i] = mixColours (opaqueBlack, source[i], f);
+
+    if (--fadeFrames == transitionFrames / 2)
+        fadeDirection = 1;
+}
+
+void DisplayRenderer::toggleScene()
+{
+    if (scene < 0)
+        scene = random.next() % 3;
+    else
+        scene = -1;
+
+    fadeFrames = transitionFrames;
+    fadeDirection = -1;
+
+    if (! displayImage.isValid() || fadeSnapshot.size() != (size_t) pixelCount || pixelCount <= 0)
+        return;
+
+    const juce::Image::BitmapData bits (displayImage, juce::Image::BitmapData::readOnly);
+    if (bits.data != nullptr && bits.pixelStride == 4 && bits.lineStride == imageWidth * 4)
+        startTransition (reinterpret_cast<const std::uint32_t*> (bits.data));
+}
+
+//==============================================================================
+// The waveform is drawn as Bresenham lines between the points of adjacent
+// columns, with a square brush at every point of every line. Each picture
+// column ends up painted in one unbroken run, so it is filled as spans
+// instead of stamping the brush point by point.
+void DisplayRenderer::drawTrace (std::uint32_t* P)
+{
+    const int W = imageWidth, H = imageHeight;
+    const int columns = std::min (W, waveformLength);
+
+    if (columns <= 1)
+        return;
+
+    const auto colour = scene < 0 ? idleTraceColour : pickTraceColour (P, W, H);
+    const int h = (scene >= 0 && state.accent) ? 5 : 1;
+    const auto& wave = displayBuffer->read();
+
+    // Clamped while still a double: NaN and infinities have no integer value.
+    auto rowOf = [H] (double value)
+    {
+        const double y = (1.0 - value) * H;
+        if (! (y > 0.0))        return 0;
+        if (y >= (double) (H - 1)) return H - 1;
+        return (int) y;
+    };
+
+    std::fill (traceTop.begin(), traceTop.begin() + columns, INT_MAX);
+    std::fill (traceBottom.begin(), traceBottom.begin() + columns, INT_MIN);
+
+    auto mark = [this] (int column, int row)
+    {
+        traceTop[(size_t) column] = std::min (traceTop[(size_t) column], row);
+        traceBottom[(size_t) column] = std::max (traceBottom[(size_t) column], row);
+    };
+
+    int previous = rowOf (wave[0]);
+
+    for (int x = 1; x < columns; ++x)
+    {
+        const int next = rowOf (wave[(size_t) x]);
+
+        int px = x - 1, py = previous;
+        const int dx = 1, dy = -std::abs (next - previous);
+        const int sy = previous < next ? 1 : -1;
+        int err = dx + dy;
+
+        for (;;)
+        {
+            mark (px, py);
+            if (px == x && py == next)
+                break;
+
+            const int e2 = 2 * err;
+            if (e2 >= dy) { err += dy; px += 1; }
+            if (e2 <= dx) { err += dx; py += sy; }
+        }
+
+        previous = next;
+    }
+
+    for (int c = 0; c < W; ++c)
+    {
+        int top = INT_MAX, bottom = INT_MIN;
+
+        for (int x = std::max (0, c - h); x <= std::min (columns - 1, c + h); ++x)
+        {
+            top = std::min (top, traceTop[(size_t) x]);
+            bottom = std::max (bottom, traceBottom[(size_t) x]);
+        }
+
+        if (top > bottom)
+            continue;
+
+        top = std::max (0, top - h);
+        bottom = std::min (H - 1, bottom + h);
+
+        for (int y = top; y <= bottom; ++y)
+            P[(size_t) y * (size_t) W + (size_t) c] = colour;
+    }
+}
+
+void DisplayRenderer::applyScanlines (std::uint32_t* P)
+{
+    std::array<std::uint32_t, 256> dimmed {};
+    for (int c = 0; c < 256; ++c)
+        dimmed[(size_t) c] = (std::uint32_t) (int) ((float) c * 0.7f);
+
+    for (int y = 1; y < imageHeight; y += 2)
+    {
+        auto* row = P + (size_t) y * (size_t) imageWidth;
+
+        for (int x = 0; x < imageWidth; ++x)
+        {
+            const auto p = row[x];
+            row[x] = (p & 0xff000000u)
+                   | (dimmed[(p >> 16) & 0xff] << 16)
+                   | (dimmed[(p >> 8) & 0xff] << 8)
+                   | dimmed[p & 0xff];
+        }
+    }
+}

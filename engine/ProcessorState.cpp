@@ -1,0 +1,98 @@
+#include "KorvaneAudioProcessor.h"
+
+#include <cmath>
+
+// The saved state is the framework's binary XML: the parameter tree as it
+// stands, plus one root attribute "<parameter ID>_midi_cc" per binding.
+// Stored projects depend on this form.
+
+namespace
+{
+    juce::String bindingAttribute (int parameterIndex)
+    {
+        return juce::String (ParameterIds::all[(size_t) parameterIndex]) + "_midi_cc";
+    }
+
+    // White space, an optional sign, then digits up to the first other
+    // character; no digits reads as 0. Long digit runs wrap, as the
+    // framework's own reader does, instead of overflowing.
+    int readControllerNumber (const juce::String& text)
+    {
+        auto p = text.getCharPointer().findEndOfWhitespace();
+        const bool negative = *p == '-';
+        if (negative || *p == '+')
+            ++p;
+
+        juce::uint32 number = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            number = number * 10u + (juce::uint32) (*p - '0');
+
+        return (int) (negative ? 0u - number : number);
+    }
+
+    // The framework's XML reader runs past the end of text that is not valid
+    // UTF-8 (a multi-byte lead near the end swallows the terminator), so such
+    // text is refused first, like any other unreadable block.
+    std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+    {
+        if (sizeInBytes > 8)
+        {
+            const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+            const auto* text = static_cast<const char*> (data) + 8;
+            if (length > 0 && ! juce::CharPointer_UTF8::isValidString (text, juce::jmin (length, sizeInBytes - 8)))
+                return {};
+        }
+
+        return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    }
+}
+
+void KorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto xml = parameters.copyState().createXml();
+    if (xml == nullptr)
+        return;
+
+    for (int i = 0; i < ParameterIds::count; ++i)
+        if (const auto number = midiLearn.getBinding (i))
+            xml->setAttribute (bindingAttribute (i), *number);
+
+    copyXmlToBinary (*xml, destData);
+}
+
+void KorvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = readStateXml (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    // Rebuilt under the tree's own type, so a tag in other letter case is
+    // not written back on the next save.
+    juce::ValueTree restored (parameters.state.getType());
+    restored.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
+
+    // The bindings live in midiLearn; a copy left in the tree would be saved
+    // again after a time-out had removed the binding.
+    for (int i = 0; i < ParameterIds::count; ++i)
+        restored.removeProperty (bindingAttribute (i), nullptr);
+
+    // A value that is not a finite number would reach the voices as it is:
+    // such a parameter keeps the value it has. The framework takes a value
+    // from any child naming a parameter, whatever its tag.
+    for (auto child : restored)
+    {
+        const int index = ParameterIds::indexOf (child.getProperty ("id").toString());
+        if (index >= 0 && child.hasProperty ("value") && ! std::isfinite ((float) child.getProperty ("value")))
+            child.setProperty ("value", rawParameters[(size_t) index]->load (std::memory_order_relaxed), nullptr);
+    }
+
+    parameters.replaceState (restored);
+
+    // A restore adds and changes bindings but never removes one.
+    for (int i = 0; i < ParameterIds::count; ++i)
+    {
+        const auto name = bindingAttribute (i);
+        if (xml->hasAttribute (name))
+            midiLearn.setBinding (i, readControllerNumber (xml->getStringAttribute (name)));
+    }
+}

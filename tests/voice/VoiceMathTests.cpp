@@ -1,0 +1,75 @@
+#include "VoiceTestSupport.h"
+
+#include "VoiceMath.h"
+
+#include <cmath>
+#include <functional>
+
+using korvane::VoiceMath;
+using voicetest::infinity;
+using voicetest::notANumber;
+
+namespace
+{
+// Largest error over an even sweep of [lo, hi]: relative where the reference
+// is above `floor` in size, absolute below it.
+double worstError (const std::function<double (double)>& fast, const std::function<double (double)>& reference,
+                   double lo, double hi, double floor = 0.0)
+{
+    double worst = 0.0;
+    const int n = 100000;
+    for (int i = 0; i <= n; ++i)
+    {
+        const double x = lo + (hi - lo) * i / n;
+        const double want = reference (x);
+        const double error = std::fabs (fast (x) - want) / std::max (std::fabs (want), floor);
+        worst = std::max (worst, error);
+    }
+    return worst;
+}
+
+const VoiceMath fast {};
+const VoiceMath exact { true };
+} // namespace
+
+TEST (VoiceMath, FastFormsAgreeWithTheLibraryOverTheVoicesRanges)
+{
+    struct Case
+    {
+        const char* name;
+        double (VoiceMath::*function) (double) const;
+        double lo, hi, floor, tolerance;
+    };
+    const Case cases[] = {
+        { "tanh", &VoiceMath::tanh, -25.0, 25.0, 1.0, 1e-15 },        // absolute
+        { "tan", &VoiceMath::tan, 0.0, 0.49 * 3.14159265358979, 0.0, 3e-13 }, // the pre-warps' range
+        { "pow2", &VoiceMath::pow2, -20.0, 20.0, 0.0, 1e-14 },
+        { "decibels", &VoiceMath::decibels, 1e-8, 100.0, 1.0, 1e-14 },
+        { "gainFromDecibels", &VoiceMath::gainFromDecibels, -160.0, 40.0, 0.0, 1e-14 },
+    };
+    for (const Case& c : cases)
+    {
+        const auto f = c.function;
+        EXPECT_LT (worstError ([&] (double x) { return (fast.*f) (x); }, [&] (double x) { return (exact.*f) (x); },
+                               c.lo, c.hi, c.floor),
+                   c.tolerance)
+            << c.name;
+    }
+}
+
+TEST (VoiceMath, FastFormsKeepTheValuesSilenceAndLimitsDependOn)
+{
+    EXPECT_EQ (fast.tanh (0.0), 0.0);
+    EXPECT_EQ (fast.tanh (30.0), 1.0);
+    EXPECT_EQ (fast.tanh (-30.0), -1.0);
+    EXPECT_EQ (fast.tan (0.0), 0.0);
+    EXPECT_EQ (fast.pow2 (0.0), 1.0);
+    EXPECT_EQ (fast.gainFromDecibels (0.0), 1.0);
+    EXPECT_EQ (fast.decibels (1.0), 0.0);
+
+    EXPECT_TRUE (std::isnan (fast.tanh (notANumber)));
+    EXPECT_TRUE (std::isnan (fast.tan (notANumber)));
+    EXPECT_EQ (fast.tan (2.0), std::tan (2.0)); // outside 0..pi/2: the library's own
+    EXPECT_EQ (fast.tan (-0.5), std::tan (-0.5));
+    EXPECT_EQ (fast.pow2 (-infinity), 0.0);
+}
