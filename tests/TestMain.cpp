@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#if defined (KORVANE_UPDATE_TEST_SEAM)
+ #include "update/UpdateCheck.h"
+#endif
+
 namespace
 {
     // Timers and async callbacks need the framework's message manager.
@@ -18,6 +22,13 @@ namespace
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+   #if defined (KORVANE_UPDATE_TEST_SEAM)
+    // Every processor a test makes asks a closed local port, never the
+    // maker's server; the update tests set up servers of their own.
+    const UpdateCheckTesting::ScopedLoopbackServer closedPort { 9 };
+   #endif
+
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
     return RUN_ALL_TESTS();
 }

@@ -143,13 +143,14 @@ UpdateServer UpdateServer::forNewCheck()
 UpdateCheckTesting::ScopedLoopbackServer::ScopedLoopbackServer (int port)
 {
     const std::lock_guard<std::mutex> guard (testLock);
+    previousPort = testServerPort;
     testServerPort = port;
 }
 
 UpdateCheckTesting::ScopedLoopbackServer::~ScopedLoopbackServer()
 {
     const std::lock_guard<std::mutex> guard (testLock);
-    testServerPort.reset();
+    testServerPort = previousPort;
 }
 
 UpdateCheckTesting::ScopedThreadStartFailure::ScopedThreadStartFailure()  { failThreadStart = true; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "HttpStatusClient.h"
 
 #include <memory>
@@ -72,6 +74,10 @@ namespace UpdateCheckTesting
         explicit ScopedLoopbackServer (int port);
         ~ScopedLoopbackServer();
         JUCE_DECLARE_NON_COPYABLE (ScopedLoopbackServer)
+
+    private:
+        std::optional<int> previousPort; // scopes nest: the outer one returns
+
     };
 
     // While one lives, the check's thread fails to start, as it does when

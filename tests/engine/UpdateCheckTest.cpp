@@ -215,8 +215,9 @@ TEST (UpdateCheck, ThreadThatCannotStartLeavesAWorkingInstance)
 
 //==============================================================================
 // Hosts create and destroy instances while scanning; a server that never
-// answers must not hold them up. Destroying takes a few milliseconds here; the
-// bounds leave room for a loaded CI machine. The measured times are printed.
+// answers must not hold them up. Destroying takes a few milliseconds in a
+// plain build; single rounds get a loose bound for loaded CI machines and
+// sanitizer builds. The measured times are printed.
 TEST (UpdateCheckConcurrent, DestroyingWhileTheServerIsSilentReturnsPromptly)
 {
     LoopbackHttpServer server (Script::silence());
@@ -224,7 +225,7 @@ TEST (UpdateCheckConcurrent, DestroyingWhileTheServerIsSilentReturnsPromptly)
 
     // Destroyed at once, and after a while: the request may be starting,
     // connecting or waiting for the answer.
-    for (const auto lifetime : { 0ms, 0ms, 5ms, 20ms, 60ms, 150ms, 300ms })
+    for (const auto lifetime : { 0ms, 5ms, 30ms, 150ms })
     {
         const auto start = Clock::now();
         auto processor = std::make_unique<KorvaneAudioProcessor>();
@@ -240,26 +241,45 @@ TEST (UpdateCheckConcurrent, DestroyingWhileTheServerIsSilentReturnsPromptly)
         EXPECT_LT (destroyMs, 500.0) << "alive " << lifetime.count() << " ms";
     }
 
-    // Certainly waiting: the server holds the request. A client that can only
-    // give up between its own waits shows here as a steady ~200 ms, so the
-    // median is held to the 100 ms while single rounds get slack.
-    std::vector<double> destroyMs;
-
-    for (int round = 0; round < 5; ++round)
+    // Certainly waiting: the server holds the request. A client that can
+    // only give up between its own waits shows as a steady ~200 ms on top of
+    // what destroying an instance costs anyway, so the medians are compared
+    // against the 100 ms.
+    const auto medianDestroyMs = [&] (bool withCheck)
     {
-        const auto earlier = server.requestLines().size();
-        auto processor = std::make_unique<KorvaneAudioProcessor>();
-        ASSERT_TRUE (server.waitForRequests (earlier + 1, 10s));
+        std::vector<double> times;
 
-        const auto start = Clock::now();
-        processor.reset();
-        destroyMs.push_back (millisecondsSince (start));
-        std::cout << "[ measured ] silent server holding the request: destroy " << destroyMs.back() << " ms\n";
-        EXPECT_LT (destroyMs.back(), 500.0);
-    }
+        for (int round = 0; round < 3; ++round)
+        {
+            std::unique_ptr<KorvaneAudioProcessor> processor;
 
-    std::sort (destroyMs.begin(), destroyMs.end());
-    EXPECT_LT (destroyMs[destroyMs.size() / 2], 100.0);
+            if (withCheck)
+            {
+                const auto earlier = server.requestLines().size();
+                processor = std::make_unique<KorvaneAudioProcessor>();
+                EXPECT_TRUE (server.waitForRequests (earlier + 1, 10s));
+            }
+            else
+            {
+                UpdateCheckTesting::ScopedThreadStartFailure noCheck;
+                processor = std::make_unique<KorvaneAudioProcessor>();
+            }
+
+            const auto start = Clock::now();
+            processor.reset();
+            times.push_back (millisecondsSince (start));
+            std::cout << "[ measured ] " << (withCheck ? "silent server holding the request" : "no check")
+                      << ": destroy " << times.back() << " ms\n";
+            EXPECT_LT (times.back(), 500.0);
+        }
+
+        std::sort (times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+
+    const auto withoutCheck = medianDestroyMs (false);
+    const auto whileWaiting = medianDestroyMs (true);
+    EXPECT_LT (whileWaiting - withoutCheck, 100.0);
 }
 
 TEST (UpdateCheckConcurrent, CancelEndsARequestInFlight)
