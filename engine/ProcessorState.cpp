@@ -1,6 +1,8 @@
 #include "KorvaneAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 // The saved state is the framework's binary XML: the parameter tree as it
 // stands, plus one root attribute "<parameter ID>_midi_cc" per binding.
@@ -30,17 +32,35 @@ namespace
         return (int) (negative ? 0u - number : number);
     }
 
-    // The framework's XML reader runs past the end of text that is not valid
-    // UTF-8 (a multi-byte lead near the end swallows the terminator), so such
-    // text is refused first, like any other unreadable block.
+    // The framework's writer puts one processing instruction in the text,
+    // the declaration at its start. Its reader loops for ever on one inside
+    // an element.
+    bool holdsInnerInstruction (std::string_view text)
+    {
+        auto found = text.find ("<?");
+        if (found != std::string_view::npos && found == text.find_first_not_of (" \t\r\n"))
+            found = text.find ("<?", found + 2);
+        return found != std::string_view::npos;
+    }
+
+    // Two kinds of text the framework's reader cannot take are refused first,
+    // like any other unreadable block: text that is not valid UTF-8 (a
+    // multi-byte lead near the end makes the reader run past the terminator)
+    // and the processing instruction above.
     std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
     {
         if (sizeInBytes > 8)
         {
             const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-            const auto* text = static_cast<const char*> (data) + 8;
-            if (length > 0 && ! juce::CharPointer_UTF8::isValidString (text, juce::jmin (length, sizeInBytes - 8)))
-                return {};
+            if (length > 0)
+            {
+                const auto* text = static_cast<const char*> (data) + 8;
+                const int available = juce::jmin (length, sizeInBytes - 8);
+                const std::string_view view (text, (size_t) (std::find (text, text + available, '\0') - text));
+
+                if (! juce::CharPointer_UTF8::isValidString (text, available) || holdsInnerInstruction (view))
+                    return {};
+            }
         }
 
         return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);

@@ -47,6 +47,6 @@ parallel=()
 [ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
 
 "$build/tests/fuzz/korvane_state_fuzzer" \
-    -max_total_time="$seconds" "${parallel[@]}" \
+    -max_total_time="$seconds" -timeout=10 "${parallel[@]}" \
     -dict=tests/fuzz/state.dict -max_len=4096 -print_final_stats=1 \
     -artifact_prefix="$findings/" "$corpus"

@@ -14,6 +14,8 @@ TEST (ConcurrentHandover, MessageThreadOperationsDuringAudio)
     std::atomic<bool> audioDone { false };
     std::thread audio ([&]
     {
+        // However this thread ends, the others must stop waiting for it.
+        struct Finish { std::atomic<bool>& done; ~Finish() { done = true; } } finish { audioDone };
         std::mt19937 rng (7);
         juce::AudioBuffer<float> buffer (2, 128);
         juce::MidiBuffer midi;
@@ -31,7 +33,6 @@ TEST (ConcurrentHandover, MessageThreadOperationsDuringAudio)
             for (int i = 0; i < 128; ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)));
         }
-        audioDone = true;
     });
 
     // The host saves and restores its project on a thread of its own.

@@ -205,6 +205,8 @@ TEST (PluginState, MalformedBlocksChangeNothing)
         { "not XML", textBlock ("just some text") },
         { "stray continuation byte", byteBlock (validText + "\x80") },
         { "lead byte before the terminator", byteBlock (validText + "\xf0") },
+        { "processing instruction inside the root",
+          textBlock (juce::String (validText).replace ("<PARAM", "<?pi?>x<PARAM")) },
         { "other tag", withTag ("KorvaneX") },
         { "other tag, shorter", withTag ("Korvan") },
     };

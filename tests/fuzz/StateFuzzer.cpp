@@ -1,4 +1,5 @@
 #include "KorvaneAudioProcessor.h"
+#include "update/UpdateCheck.h"
 
 #include <cmath>
 #include <cstdint>
@@ -23,6 +24,7 @@ namespace
         }
 
         juce::ScopedJuceInitialiser_GUI framework;
+        UpdateCheckTesting::ScopedLoopbackServer closedPort { 9 };
         KorvaneAudioProcessor processor;
         juce::MemoryBlock defaults;
         juce::AudioBuffer<float> buffer { 2, blockSize };
