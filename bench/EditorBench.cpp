@@ -15,7 +15,8 @@ namespace
             editor.reset (static_cast<KorvaneAudioProcessorEditor*> (processor.createEditor()));
             editor->stopTimer();   // the benchmark drives the ticks
             editor->setSize (width, height);
-            window = juce::Image (juce::Image::ARGB, width, height, true);
+            // Opaque, as the framework's window images of an opaque editor are.
+            window = juce::Image (juce::Image::RGB, width, height, true);
         }
 
         // Beat flags as a playing host leaves them, changing every few frames.

@@ -35,21 +35,26 @@ juce::Image decodePicture (const EmbeddedData& data)
     return juce::ImageCache::getFromMemory (data.data, (int) data.size);
 }
 
-std::size_t inflateInto (const EmbeddedData& stream, std::uint8_t* destination, std::size_t size)
+InflatingReader::InflatingReader (const EmbeddedData& stream)
 {
-    if (stream.data == nullptr || stream.size == 0 || destination == nullptr)
+    if (stream.data == nullptr || stream.size == 0)
+        return;
+
+    compressed = std::make_unique<juce::MemoryInputStream> (stream.data, stream.size, false);
+    inflater = std::make_unique<juce::GZIPDecompressorInputStream> (compressed.get(), false,
+                                                                    juce::GZIPDecompressorInputStream::zlibFormat);
+}
+
+std::size_t InflatingReader::read (std::uint8_t* destination, std::size_t size)
+{
+    if (inflater == nullptr)
         return 0;
 
-    juce::MemoryInputStream compressed (stream.data, stream.size, false);
-    juce::GZIPDecompressorInputStream inflater (&compressed, false,
-                                                juce::GZIPDecompressorInputStream::zlibFormat);
     std::size_t done = 0;
 
     while (done < size)
     {
-        const auto chunk = (int) std::min<std::size_t> (size - done, 1 << 20);
-        const auto got = inflater.read (destination + done, chunk);
-
+        const auto got = inflater->read (destination + done, (int) std::min<std::size_t> (size - done, 1 << 20));
         if (got <= 0)
             break;
 

@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Straight (not premultiplied) 0xAARRGGBB words of a picture, row by row.
@@ -15,6 +16,17 @@ std::vector<std::uint32_t> pictureWords (const juce::Image& picture, int width, 
 // Decodes embedded PNG data through the framework's image cache.
 juce::Image decodePicture (const EmbeddedData& data);
 
-// Inflates a zlib stream into exactly `size` bytes; bytes past the end of a
-// short stream stay zero. Returns the number of bytes inflated.
-std::size_t inflateInto (const EmbeddedData& stream, std::uint8_t* destination, std::size_t size);
+// Reads a zlib stream's inflated bytes in order. A missing or short stream
+// simply runs out.
+class InflatingReader
+{
+public:
+    explicit InflatingReader (const EmbeddedData& stream);
+
+    // Fills up to size bytes; returns how many it filled.
+    std::size_t read (std::uint8_t* destination, std::size_t size);
+
+private:
+    std::unique_ptr<juce::MemoryInputStream> compressed;
+    std::unique_ptr<juce::GZIPDecompressorInputStream> inflater;
+};

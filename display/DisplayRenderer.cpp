@@ -13,7 +13,6 @@ namespace
 {
     constexpr int transitionFrames = 10;
     constexpr std::uint32_t idleTraceColour = 0xff4cff00u;
-    constexpr std::uint32_t opaqueBlack = 0xff000000u;
 }
 
 //==============================================================================
@@ -89,22 +88,49 @@ void DisplayRenderer::renderFrame (const VisualState& vs)
     {
         juce::Image::BitmapData bits (displayImage, juce::Image::BitmapData::readWrite);
 
-        // Every stage treats the picture as gapless 32-bit words.
-        if (bits.data == nullptr || bits.pixelStride != 4 || bits.lineStride != imageWidth * 4
-             || bits.width != imageWidth || bits.height != imageHeight)
+        if (bits.data == nullptr || bits.pixelStride != 4 || bits.width != imageWidth || bits.height != imageHeight)
             return;
+
+        // Every stage works on gapless rows of 32-bit words. Image types whose
+        // rows are padded (or run bottom-up) are drawn through a copy.
+        const bool gapless = bits.lineStride == imageWidth * 4;
+        std::uint32_t* P = reinterpret_cast<std::uint32_t*> (bits.data);
+
+        if (! gapless)
+        {
+            framePixels.resize ((size_t) pixelCount);
+            copyRows (bits, framePixels.data(), true);
+            P = framePixels.data();
+        }
 
         try
         {
-            renderStages (reinterpret_cast<std::uint32_t*> (bits.data));
+            renderStages (P);
         }
         catch (const std::exception&)
         {
             // The frame ends where it failed; the picture keeps what was drawn.
         }
+
+        if (! gapless)
+            copyRows (bits, framePixels.data(), false);
     }
 
     previousState = state;
+}
+
+void DisplayRenderer::copyRows (const juce::Image::BitmapData& bits, std::uint32_t* pixels, bool fromImage) const
+{
+    const auto rowBytes = (size_t) imageWidth * sizeof (std::uint32_t);
+
+    for (int y = 0; y < imageHeight; ++y)
+    {
+        auto* row = pixels + (size_t) y * (size_t) imageWidth;
+        if (fromImage)
+            std::memcpy (row, bits.getLinePointer (y), rowBytes);
+        else
+            std::memcpy (bits.getLinePointer (y), row, rowBytes);
+    }
 }
 
 void DisplayRenderer::renderStages (std::uint32_t* P)
@@ -201,9 +227,7 @@ void DisplayRenderer::mixTransition (std::uint32_t* P)
         f = 1.0f - f;
 
     const auto* source = fadeFrames > transitionFrames / 2 ? fadeSnapshot.data() : P;
-
-    for (int i = 0; i < pixelCount; ++i)
-        P[i] = mixColours (opaqueBlack, source[i], f);
+    fadeRun (source, P, pixelCount, (int) (f * 255.0f));
 
     if (--fadeFrames == transitionFrames / 2)
         fadeDirection = 1;
@@ -223,8 +247,8 @@ void DisplayRenderer::toggleScene()
         return;
 
     const juce::Image::BitmapData bits (displayImage, juce::Image::BitmapData::readOnly);
-    if (bits.data != nullptr && bits.pixelStride == 4 && bits.lineStride == imageWidth * 4)
-        startTransition (reinterpret_cast<const std::uint32_t*> (bits.data));
+    if (bits.data != nullptr && bits.pixelStride == 4 && bits.width == imageWidth && bits.height == imageHeight)
+        copyRows (bits, fadeSnapshot.data(), true);
 }
 
 //==============================================================================
@@ -262,30 +286,30 @@ void DisplayRenderer::drawTrace (std::uint32_t* P)
         traceBottom[(size_t) column] = std::max (traceBottom[(size_t) column], row);
     };
 
+    // A Bresenham line from (x - 1, y0) to (x, y1), n = |y1 - y0| rows
+    // apart, puts rows y0 .. y0 +- max (0, (n - 1) / 2) in its first column
+    // and rows y0 +- (n + 1) / 2 .. y1 in its second.
     int previous = rowOf (wave[0]);
 
     for (int x = 1; x < columns; ++x)
     {
         const int next = rowOf (wave[(size_t) x]);
+        const int n = std::abs (next - previous);
+        const int step = next >= previous ? 1 : -1;
 
-        int px = x - 1, py = previous;
-        const int dx = 1, dy = -std::abs (next - previous);
-        const int sy = previous < next ? 1 : -1;
-        int err = dx + dy;
-
-        for (;;)
-        {
-            mark (px, py);
-            if (px == x && py == next)
-                break;
-
-            const int e2 = 2 * err;
-            if (e2 >= dy) { err += dy; px += 1; }
-            if (e2 <= dx) { err += dx; py += sy; }
-        }
+        mark (x - 1, previous);
+        mark (x - 1, previous + step * std::max (0, (n - 1) / 2));
+        mark (x, previous + step * ((n + 1) / 2));
+        mark (x, next);
 
         previous = next;
     }
+
+    // Widen by the brush, then fill row by row: a rail-to-rail waveform
+    // paints every pixel, and rows are far cheaper to walk than columns.
+    spanTop.assign ((size_t) W, INT_MAX);
+    spanBottom.assign ((size_t) W, INT_MIN);
+    int firstRow = H, lastRow = -1;
 
     for (int c = 0; c < W; ++c)
     {
@@ -300,31 +324,38 @@ void DisplayRenderer::drawTrace (std::uint32_t* P)
         if (top > bottom)
             continue;
 
-        top = std::max (0, top - h);
-        bottom = std::min (H - 1, bottom + h);
+        spanTop[(size_t) c] = std::max (0, top - h);
+        spanBottom[(size_t) c] = std::min (H - 1, bottom + h);
+        firstRow = std::min (firstRow, spanTop[(size_t) c]);
+        lastRow = std::max (lastRow, spanBottom[(size_t) c]);
+    }
 
-        for (int y = top; y <= bottom; ++y)
-            P[(size_t) y * (size_t) W + (size_t) c] = colour;
+    const int* __restrict tops = spanTop.data();
+    const int* __restrict bottoms = spanBottom.data();
+
+    for (int y = firstRow; y <= lastRow; ++y)
+    {
+        auto* __restrict row = P + (size_t) y * (size_t) W;
+        for (int c = 0; c < W; ++c)
+            row[c] = (tops[c] <= y && y <= bottoms[c]) ? colour : row[c];
     }
 }
 
 void DisplayRenderer::applyScanlines (std::uint32_t* P)
 {
-    std::array<std::uint32_t, 256> dimmed {};
-    for (int c = 0; c < 256; ++c)
-        dimmed[(size_t) c] = (std::uint32_t) (int) ((float) c * 0.7f);
+    // (c * 717) >> 10 equals (int) (c * 0.7f) for every channel value.
+    auto dim = [] (std::uint32_t p, int shift) { return ((((p >> shift) & 0xffu) * 717u) >> 10) << shift; };
 
-    for (int y = 1; y < imageHeight; y += 2)
+    const int W = imageWidth, H = imageHeight;   // locals: the rows could alias members
+
+    for (int y = 1; y < H; y += 2)
     {
-        auto* row = P + (size_t) y * (size_t) imageWidth;
+        auto* row = P + (size_t) y * (size_t) W;
 
-        for (int x = 0; x < imageWidth; ++x)
+        for (int x = 0; x < W; ++x)
         {
             const auto p = row[x];
-            row[x] = (p & 0xff000000u)
-                   | (dimmed[(p >> 16) & 0xff] << 16)
-                   | (dimmed[(p >> 8) & 0xff] << 8)
-                   | dimmed[p & 0xff];
+            row[x] = (p & 0xff000000u) | dim (p, 16) | dim (p, 8) | dim (p, 0);
         }
     }
 }

@@ -2,13 +2,16 @@
 
 #include "DisplayAssets.h"
 #include "RendererRandom.h"
+#include "SharedResources.h"
 #include "TripleBuffer.h"
 #include "VisualState.h"
+#include "ZeroedArray.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // One face of the particle scene.
@@ -108,6 +111,7 @@ public:
     float ringOffsetX() const;
     float ringOffsetY() const;
     void renderRingPlasma (int x1, int y1, int x2, int y2, std::uint32_t* pixels);
+    void cutRingWindow (int x, int y, std::uint8_t value, std::uint8_t* window) const;
     void renderPlasmaScene (std::uint32_t* pixels);
 
     // Tile-scroll scene
@@ -175,10 +179,10 @@ public:
     int characterWidth = 0;
     int characterHeight = 0;
 
-    // Ring plasma
-    std::vector<std::uint8_t> ringMapA;
+    // Ring plasma. The two ring sets share one map of whole circles, held as
+    // the quarter it mirrors: set A counts 1 and set B 2 on every ring pixel.
+    std::shared_ptr<const RingQuarter> ringQuarter;
     std::vector<std::uint8_t> ringWindowA;
-    std::vector<std::uint8_t> ringMapB;
     std::vector<std::uint8_t> ringWindowB;
     int ringMapWidth = 0;
     int ringMapHeight = 0;
@@ -188,11 +192,11 @@ public:
     bool silhouetteForward = true;
     int silhouetteFrameIndex = 0;
     int silhouetteFrameCount = 0;
-    std::vector<std::uint8_t> silhouetteSheet;
+    std::shared_ptr<const SilhouetteSheet> silhouetteSheet;
     std::vector<std::uint8_t> silhouetteFrame;
-    std::vector<std::uint8_t> silhouetteCrop;
-    std::vector<std::uint8_t> silhouetteScaled;
-    std::vector<std::uint8_t> silhouetteScratch;
+    ZeroedArray<std::uint8_t> silhouetteCrop;
+    ZeroedArray<std::uint8_t> silhouetteScaled;
+    ZeroedArray<std::uint8_t> silhouetteScratch;
     float silhouetteScaleA = 1.0f;
     float silhouetteScaleB = 1.2f;
     float silhouetteScaleC = 2.0f;
@@ -223,8 +227,8 @@ public:
     int shakeCounter = 0;
 
     // Zoom-out
-    std::vector<std::uint32_t> zoomCrop;
-    std::vector<std::uint32_t> zoomScaled;
+    ZeroedArray<std::uint32_t> zoomCrop;
+    ZeroedArray<std::uint32_t> zoomScaled;
     std::vector<std::uint32_t> zoomSnapshot;
     bool zoomActive = false;
     bool zoomFirstCycle = true;
@@ -237,6 +241,7 @@ public:
 
 private:
     void renderStages (std::uint32_t* pixels);
+    void copyRows (const juce::Image::BitmapData& bits, std::uint32_t* pixels, bool fromImage) const;
     void followTransport (std::uint32_t* pixels);
     void startTransition (const std::uint32_t* pixels);
     void mixTransition (std::uint32_t* pixels);
@@ -253,7 +258,11 @@ private:
     // Per-column extent of the waveform line, reused every frame.
     std::vector<int> traceTop;
     std::vector<int> traceBottom;
+    std::vector<int> spanTop;
+    std::vector<int> spanBottom;
     std::vector<int> shakeColumns;
+    std::vector<int> zoomColumns;
+    std::vector<std::uint32_t> framePixels;   // only for images with padded rows
 
     JUCE_DECLARE_NON_COPYABLE (DisplayRenderer)
 };

@@ -1,7 +1,9 @@
 #include "DisplayRenderer.h"
 
 #include "DisplayPictures.h"
+#include "PixelRoutines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -99,21 +101,20 @@ void DisplayRenderer::drawLearningBanner (std::uint32_t* P)
         const int top = (int) (letterPath[(size_t) k].y - (float) letterHeight * 0.5f);
         const int left = (int) x;
 
+        const int firstColumn = std::max (0, -left);
+        const int endColumn = std::min (letterWidth, W - left);
+        if (firstColumn >= endColumn)
+            continue;
+
         for (int r = 0; r < letterHeight; ++r)
         {
             const int y = top + r;
             if (y < 0 || y >= H)
                 continue;
 
-            const auto* in = sprite.data() + (size_t) r * (size_t) letterWidth;
-            auto* out = P + (size_t) y * (size_t) W;
-
-            for (int c = 0; c < letterWidth; ++c)
-            {
-                const int px = left + c;
-                if (px >= 0 && px < W)
-                    out[px] = blendPixel (out[px], in[c]);
-            }
+            const auto* in = sprite.data() + (size_t) r * (size_t) letterWidth + firstColumn;
+            auto* out = P + (size_t) y * (size_t) W + left + firstColumn;
+            blendRun (out, in, out, endColumn - firstColumn);
         }
     }
 

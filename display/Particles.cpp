@@ -2,6 +2,7 @@
 
 #include "PixelRoutines.h"
 
+#include <algorithm>
 #include <random>
 
 namespace
@@ -103,6 +104,8 @@ void DisplayRenderer::updateParticles (std::uint32_t* layer)
             continue;
 
         const int left = (int) p.x, top = (int) p.y;
+        const int firstColumn = std::max (0, -left);
+        const int endColumn = std::min (faceSize, W - left);
 
         for (int r = 0; r < faceSize; ++r)
         {
@@ -113,12 +116,9 @@ void DisplayRenderer::updateParticles (std::uint32_t* layer)
             const auto* sprite = faceSheet.data() + (size_t) ((faceSize * p.face + r) * faceSize);
             auto* out = layer + (size_t) y * (size_t) W;
 
-            for (int c = 0; c < faceSize; ++c)
-            {
-                const int x = left + c;
-                if ((sprite[c] >> 24) != 0 && x >= 0 && x < W)
-                    out[x] = sprite[c];
-            }
+            // Copied with their alpha, not blended.
+            for (int c = firstColumn; c < endColumn; ++c)
+                out[left + c] = (sprite[c] >> 24) != 0 ? sprite[c] : out[left + c];
         }
     }
 }
@@ -154,13 +154,10 @@ void DisplayRenderer::renderParticleScene (std::uint32_t* P)
 
     if (state.legato)
     {
-        const float keep = state.decay * 0.4f + 0.5f;
-        for (size_t i = 0; i < n; ++i)
-            particleLayer[i] = mixColours (particleLayer[i], trailBuffer[i], keep);
+        const float trailShare = state.decay * 0.4f + 0.5f;
+        mixRun (particleLayer.data(), trailBuffer.data(), particleLayer.data(), pixelCount, (int) (trailShare * 255.0f));
     }
 
     zoomPixels (particleLayer.data(), trailBuffer.data(), W, imageHeight, trailZoom);
-
-    for (size_t i = 0; i < n; ++i)
-        P[i] = blendPixel (P[i], particleLayer[i]);
+    blendRun (P, particleLayer.data(), P, pixelCount);
 }

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined (__SSE2__) || defined (_M_X64) || defined (_M_AMD64)
+ #include <emmintrin.h>
+ #define KORVANE_DISPLAY_SSE2 1
+#else
+ #define KORVANE_DISPLAY_SSE2 0
+#endif
+
 int copyMaskRect (const std::uint8_t* src, std::uint8_t* dst, int x, int y, int w, int h,
                   int sourceWidth, int sourceHeight)
 {
@@ -110,4 +117,141 @@ std::uint32_t pickTraceColour (const std::uint32_t* pixels, int width, int heigh
     }
 
     return sum / (double) samples > 127.5 ? 0xff000000u : 0xffffffffu;
+}
+
+namespace
+{
+    inline std::uint32_t weighted (std::uint32_t weight, std::uint32_t pixel, int shift)
+    {
+        return (weight * ((pixel >> shift) & 0xffu)) >> 8;
+    }
+
+    inline std::uint32_t mixPixel (std::uint32_t a, std::uint32_t b, std::uint32_t keep, std::uint32_t take)
+    {
+        return 0xff000000u
+             | ((weighted (keep, a, 16) + weighted (take, b, 16)) << 16)
+             | ((weighted (keep, a, 8) + weighted (take, b, 8)) << 8)
+             | (weighted (keep, a, 0) + weighted (take, b, 0));
+    }
+
+    inline std::uint32_t blendOne (std::uint32_t d, std::uint32_t s)
+    {
+        const auto a = s >> 24;
+        return a == 0 ? d : (a == 255 ? s : mixPixel (d, s, 255u - a, a));
+    }
+
+   #if KORVANE_DISPLAY_SSE2
+    // Four pixels at a time with each channel in a 16-bit lane: every product
+    // of two bytes fits, so (w * c) >> 8 comes out exact, as in the table.
+    inline __m128i weighLanes (__m128i pixels, __m128i weights, bool high)
+    {
+        const auto zero = _mm_setzero_si128();
+        const auto lanes = high ? _mm_unpackhi_epi8 (pixels, zero) : _mm_unpacklo_epi8 (pixels, zero);
+        return _mm_srli_epi16 (_mm_mullo_epi16 (lanes, weights), 8);
+    }
+
+    inline __m128i mixFour (__m128i a, __m128i b, __m128i keep, __m128i take)
+    {
+        const auto lo = _mm_add_epi16 (weighLanes (a, keep, false), weighLanes (b, take, false));
+        const auto hi = _mm_add_epi16 (weighLanes (a, keep, true), weighLanes (b, take, true));
+        return _mm_or_si128 (_mm_packus_epi16 (lo, hi), _mm_set1_epi32 ((int) 0xff000000u));
+    }
+
+    inline __m128i alphaLanes (__m128i pixels, bool high)
+    {
+        const auto zero = _mm_setzero_si128();
+        const auto lanes = high ? _mm_unpackhi_epi8 (pixels, zero) : _mm_unpacklo_epi8 (pixels, zero);
+        return _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (lanes, 0xff), 0xff);
+    }
+
+    inline __m128i blendFour (__m128i d, __m128i s)
+    {
+        const auto full = _mm_set1_epi16 (255);
+        const auto alphaLo = alphaLanes (s, false), alphaHi = alphaLanes (s, true);
+        const auto lo = _mm_add_epi16 (weighLanes (d, _mm_sub_epi16 (full, alphaLo), false), weighLanes (s, alphaLo, false));
+        const auto hi = _mm_add_epi16 (weighLanes (d, _mm_sub_epi16 (full, alphaHi), true), weighLanes (s, alphaHi, true));
+        const auto opaque = _mm_set1_epi32 ((int) 0xff000000u);
+        const auto mixed = _mm_or_si128 (_mm_packus_epi16 (lo, hi), opaque);
+
+        const auto alpha = _mm_and_si128 (s, opaque);
+        const auto clear = _mm_cmpeq_epi32 (alpha, _mm_setzero_si128());
+        const auto solid = _mm_cmpeq_epi32 (alpha, opaque);
+        return _mm_or_si128 (_mm_or_si128 (_mm_and_si128 (clear, d), _mm_and_si128 (solid, s)),
+                             _mm_andnot_si128 (_mm_or_si128 (clear, solid), mixed));
+    }
+
+    inline __m128i load4 (const std::uint32_t* p)          { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p)); }
+    inline void store4 (std::uint32_t* p, __m128i v)       { _mm_storeu_si128 (reinterpret_cast<__m128i*> (p), v); }
+   #endif
+}
+
+void mixRun (const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int count, int w)
+{
+    if (count <= 0)
+        return;
+
+    if (w == 0 || w == 255)
+    {
+        const auto* from = w == 0 ? a : b;
+        if (from != out)
+            std::memmove (out, from, (size_t) count * sizeof (std::uint32_t));
+        return;
+    }
+
+    const auto keep = (std::uint32_t) (255 - w), take = (std::uint32_t) w;
+    int i = 0;
+
+   #if KORVANE_DISPLAY_SSE2
+    const auto keepLanes = _mm_set1_epi16 ((short) keep), takeLanes = _mm_set1_epi16 ((short) take);
+    for (; i + 4 <= count; i += 4)
+        store4 (out + i, mixFour (load4 (a + i), load4 (b + i), keepLanes, takeLanes));
+   #endif
+
+    for (; i < count; ++i)
+        out[i] = mixPixel (a[i], b[i], keep, take);
+}
+
+void fadeRun (const std::uint32_t* source, std::uint32_t* out, int count, int w)
+{
+    if (count <= 0)
+        return;
+
+    if (w == 0)
+    {
+        std::fill (out, out + count, 0xff000000u);
+        return;
+    }
+
+    if (w == 255)
+    {
+        if (source != out)
+            std::memmove (out, source, (size_t) count * sizeof (std::uint32_t));
+        return;
+    }
+
+    const auto take = (std::uint32_t) w;
+    int i = 0;
+
+   #if KORVANE_DISPLAY_SSE2
+    const auto zero = _mm_setzero_si128();
+    const auto takeLanes = _mm_set1_epi16 ((short) take);
+    for (; i + 4 <= count; i += 4)
+        store4 (out + i, mixFour (zero, load4 (source + i), zero, takeLanes));
+   #endif
+
+    for (; i < count; ++i)
+        out[i] = mixPixel (0xff000000u, source[i], 255u - take, take);
+}
+
+void blendRun (const std::uint32_t* d, const std::uint32_t* s, std::uint32_t* out, int count)
+{
+    int i = 0;
+
+   #if KORVANE_DISPLAY_SSE2
+    for (; i + 4 <= count; i += 4)
+        store4 (out + i, blendFour (load4 (d + i), load4 (s + i)));
+   #endif
+
+    for (; i < count; ++i)
+        out[i] = blendOne (d[i], s[i]);
 }

@@ -27,3 +27,17 @@ void zoomPixels (const std::uint32_t* src, std::uint32_t* dst, int width, int he
 
 // Black on a bright picture, white on a dark one (mean luma of 1000 samples).
 std::uint32_t pickTraceColour (const std::uint32_t* pixels, int width, int height);
+
+// Bulk forms of the renderer's two blends, equal pixel for pixel to
+// DisplayRenderer::mixColours and DisplayRenderer::blendPixel: the product
+// table they read holds (i * j) >> 8, which these compute directly so that
+// the compiler can vectorise whole rows. out may be either input.
+
+// mixColours (a[i], b[i], amount) for every i, with w = (int) (amount * 255).
+void mixRun (const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int count, int w);
+
+// mixColours (opaque black, source[i], amount) for every i.
+void fadeRun (const std::uint32_t* source, std::uint32_t* out, int count, int w);
+
+// blendPixel (d[i], s[i]) for every i.
+void blendRun (const std::uint32_t* d, const std::uint32_t* s, std::uint32_t* out, int count);

@@ -3,66 +3,37 @@
 #include "DisplayPictures.h"
 #include "PixelRoutines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace
 {
     constexpr int ringQuarterSize = 800;
-    constexpr int sheetWidth = 200;
-    constexpr int sheetRows = 49456;
 }
 
-// The ring picture is one quarter; mirrored into four quadrants it gives
-// whole circles about the centre of a map twice its size.
 void DisplayRenderer::loadRingMaps()
 {
     for (int i = 0; i < 256; ++i)
         sineTable[(size_t) i] = std::sin ((float) (i * 2.0 * 3.141592653589793 / 256.0));
 
-    const auto quarter = pictureWords (decodePicture (assets.rings), ringQuarterSize, ringQuarterSize);
-    const int w = quarter.empty() ? 0 : ringQuarterSize;
-    const int h = w;
-
-    ringMapWidth = 2 * w;
-    ringMapHeight = 2 * h;
-    ringMapA.assign ((size_t) ringMapWidth * (size_t) ringMapHeight, 0);
-    ringMapB.assign (ringMapA.size(), 0);
-
-    for (int y = 0; y < ringMapHeight; ++y)
-    {
-        const int sy = y < h ? y : 2 * h - 1 - y;
-
-        for (int x = 0; x < ringMapWidth; ++x)
-        {
-            const int sx = x < w ? x : 2 * w - 1 - x;
-
-            if (quarter[(size_t) sy * (size_t) w + (size_t) sx] == 0xff000000u)
-            {
-                const auto i = (size_t) y * (size_t) ringMapWidth + (size_t) x;
-                ringMapA[i] = 1;
-                ringMapB[i] = 2;
-            }
-        }
-    }
+    ringQuarter = sharedRingQuarter (assets.rings, ringQuarterSize);
+    ringMapWidth = 2 * ringQuarter->size;
+    ringMapHeight = 2 * ringQuarter->size;
 }
 
 void DisplayRenderer::loadSilhouetteFrames()
 {
-    // The sheet keeps its full size even when the stream falls short: what
-    // did not inflate stays empty.
-    silhouetteSheet.assign ((size_t) sheetWidth * (size_t) sheetRows, 0);
-    inflateInto (assets.silhouettes, silhouetteSheet.data(), silhouetteSheet.size());
-
+    silhouetteSheet = sharedSilhouetteSheet (assets.silhouettes);
     silhouetteFrameIndex = 0;
-    silhouetteFrameCount = sheetRows / silhouetteFrameHeight;
+    silhouetteFrameCount = SilhouetteSheet::rows / silhouetteFrameHeight;
 
     const auto n = (size_t) pixelCount;
     silhouetteFrame.assign ((size_t) silhouetteFrameWidth * (size_t) silhouetteFrameHeight, 0);
     silhouetteMask.assign (n, 0);
-    silhouetteCrop.assign (n * 10, 0);
-    silhouetteScaled.assign (n * 10, 0);
-    silhouetteScratch.assign (n * 10, 0);
+    silhouetteCrop.allocate (n * 10);
+    silhouetteScaled.allocate (n * 10);
+    silhouetteScratch.allocate (n * 10);
 }
 
 void DisplayRenderer::nextPalette()
@@ -77,11 +48,19 @@ void DisplayRenderer::nextPalette()
         paletteIndex = 0;
 }
 
+// The frame's rows of the sheet, clamped to the sheet as a rectangle copy is.
 void DisplayRenderer::showSilhouetteFrame (int frame)
 {
-    copyMaskRect (silhouetteSheet.empty() ? nullptr : silhouetteSheet.data(), silhouetteFrame.data(),
-                  0, silhouetteFrameHeight * frame, silhouetteFrameWidth, silhouetteFrameHeight,
-                  silhouetteFrameWidth, silhouetteFrameHeight * silhouetteFrameCount);
+    if (silhouetteSheet == nullptr || silhouetteFrame.empty())
+        return;
+
+    const int sheetRows = silhouetteFrameHeight * silhouetteFrameCount;
+    if (sheetRows <= 0 || sheetRows > SilhouetteSheet::rows)
+        return;
+
+    const int first = std::clamp (silhouetteFrameHeight * frame, 0, sheetRows - 1);
+    const int rows = std::min (silhouetteFrameHeight, sheetRows - first);
+    silhouetteSheet->unpackRows (first, rows, silhouetteFrame.data());
 }
 
 float DisplayRenderer::unitSine (float x)
@@ -92,19 +71,50 @@ float DisplayRenderer::unitSine (float x)
 float DisplayRenderer::ringOffsetX() const { return unitSine (plasmaPhase) * 150.0f; }
 float DisplayRenderer::ringOffsetY() const { return unitSine (plasmaPhase + 0.25f) * 200.0f; }
 
+// Copies a display-sized window at (x, y) of the whole-circle map, clamped
+// like a rectangle copy, with `value` on ring pixels.
+void DisplayRenderer::cutRingWindow (int x, int y, std::uint8_t value, std::uint8_t* window) const
+{
+    const int q = ringQuarter != nullptr ? ringQuarter->size : 0;
+    const int mapW = ringMapWidth, mapH = ringMapHeight;
+
+    if (q <= 0 || mapW <= 0 || mapH <= 0 || imageWidth <= 0 || imageHeight <= 0)
+        return;
+
+    x = std::clamp (x, 0, mapW - 1);
+    y = std::clamp (y, 0, mapH - 1);
+    const int columns = std::min (imageWidth, mapW - x);
+    const int rows = std::min (imageHeight, mapH - y);
+    const auto* quarter = ringQuarter->ring.data();
+
+    for (int r = 0; r < rows; ++r)
+    {
+        const int mapRow = y + r;
+        const auto* in = quarter + (size_t) (mapRow < q ? mapRow : mapH - 1 - mapRow) * (size_t) q;
+        auto* out = window + (size_t) r * (size_t) columns;
+
+        // Columns left of the centre read the quarter forwards, the rest backwards.
+        const int split = std::clamp (q - x, 0, columns);
+        for (int c = 0; c < split; ++c)
+            out[c] = (std::uint8_t) (in[x + c] * value);
+        for (int c = split; c < columns; ++c)
+            out[c] = (std::uint8_t) (in[mapW - 1 - (x + c)] * value);
+    }
+}
+
 void DisplayRenderer::renderRingPlasma (int x1, int y1, int x2, int y2, std::uint32_t* P)
 {
-    const auto* mapA = ringMapA.empty() ? nullptr : ringMapA.data();
-    const auto* mapB = ringMapB.empty() ? nullptr : ringMapB.data();
-    copyMaskRect (mapA, ringWindowA.data(), x1, y1, imageWidth, imageHeight, ringMapWidth, ringMapHeight);
-    copyMaskRect (mapB, ringWindowB.data(), x2, y2, imageWidth, imageHeight, ringMapWidth, ringMapHeight);
+    cutRingWindow (x1, y1, 1, ringWindowA.data());
+    cutRingWindow (x2, y2, 2, ringWindowB.data());
 
     const auto* a = ringWindowA.data();
     const auto* b = ringWindowB.data();
     const auto* m = silhouetteMask.data();
+    const auto palette = activePalette;   // a local copy: P could alias the member
+    const int n = pixelCount;
 
-    for (int i = 0; i < pixelCount; ++i)
-        P[i] = activePalette[(size_t) ((a[i] + b[i] + m[i]) & 7)];
+    for (int i = 0; i < n; ++i)
+        P[i] = palette[(size_t) ((a[i] + b[i] + m[i]) & 7)];
 }
 
 void DisplayRenderer::renderPlasmaScene (std::uint32_t* P)

@@ -1,7 +1,9 @@
 #include "DisplayRenderer.h"
 
 #include "DisplayPictures.h"
+#include "PixelRoutines.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -116,14 +118,9 @@ void DisplayRenderer::renderTileScene (std::uint32_t* P)
             const int r = ((ch - (int) characterScroll + y) % ch + ch) % ch;
             const auto* characterRow = characterPixels.data() + (size_t) r * (size_t) cw;
 
-            for (int x = 0, cx = 0; x < W; ++x)
-            {
-                const auto c = characterRow[cx];
-                if ((c >> 24) != 0)
-                    row[x] = blendPixel (row[x], c);
-                if (++cx == cw)
-                    cx = 0;
-            }
+            // The character repeats across when it is narrower than the picture.
+            for (int x = 0; x < W; x += cw)
+                blendRun (row + x, characterRow, row + x, std::min (cw, W - x));
         }
     }
 

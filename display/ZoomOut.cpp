@@ -1,6 +1,7 @@
 #include "DisplayRenderer.h"
 
 #include "DisplayPictures.h"
+#include "PixelRoutines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,9 +23,9 @@ void DisplayRenderer::loadBackgroundImage (const juce::Image& picture)
 
     const auto n = (size_t) backgroundWidth * (size_t) backgroundHeight;
     backgroundPixels = std::move (words);
-    zoomCrop.assign (n, 0);
-    zoomScaled.assign (n, 0);
-    zoomSnapshot.assign (n, 0);
+    zoomCrop.allocate (n);
+    zoomScaled.allocate (n);
+    zoomSnapshot.clear();   // display-sized, made by initialise
 }
 
 // An accent at (nearly) full resonance starts the zoom; it keeps going for
@@ -79,38 +80,43 @@ void DisplayRenderer::composeZoom (std::uint32_t* P)
     const auto* source = zoomFirstCycle ? P : zoomSnapshot.data();
     const long long backgroundSize = (long long) BW * BH;
 
+    // Paste, only where the index falls inside the background.
     for (int y = 0; y < H; ++y)
     {
-        for (int x = 0; x < W; ++x)
-        {
-            const long long j = (long long) (y + displayTop) * BW + x + displayLeft;
-            if (j >= 0 && j < backgroundSize)
-                backgroundPixels[(size_t) j] = blendPixel (backgroundPixels[(size_t) j], source[(size_t) y * (size_t) W + (size_t) x]);
-        }
-    }
-
-    const int x0 = displayLeft - (cw - W) / 2;
-    const int y0 = displayTop - (ch - H) / 2;
-
-    for (int y = 0; y < ch; ++y)
-    {
-        const int by = y + y0;
-        if (by < 0 || by >= BH)
+        const long long rowStart = (long long) (y + displayTop) * BW + displayLeft;
+        const long long first = std::max (rowStart, 0LL);
+        const long long end = std::min (rowStart + W, backgroundSize);
+        if (first >= end)
             continue;
 
-        for (int x = 0; x < cw; ++x)
-        {
-            const int bx = x + x0;
-            if (bx >= 0 && bx < BW)
-                zoomCrop[(size_t) (y * cw + x)] = backgroundPixels[(size_t) by * (size_t) BW + (size_t) bx];
-        }
+        auto* out = backgroundPixels.data() + first;
+        blendRun (out, source + (size_t) y * (size_t) W + (first - rowStart), out, (int) (end - first));
+    }
+
+    // Cut the window centred on the display area.
+    const int x0 = displayLeft - (cw - W) / 2;
+    const int y0 = displayTop - (ch - H) / 2;
+    const int firstX = std::max (0, -x0), endX = std::min (cw, BW - x0);
+
+    for (int y = 0; y < ch && firstX < endX; ++y)
+    {
+        const int by = y + y0;
+        if (by >= 0 && by < BH)
+            std::memcpy (zoomCrop.data() + (size_t) (y * cw + firstX),
+                         backgroundPixels.data() + (size_t) by * (size_t) BW + (size_t) (x0 + firstX),
+                         (size_t) (endX - firstX) * sizeof (std::uint32_t));
     }
 
     if (sw <= 0 || sh <= 0)
         return;
 
+    // Shrink it to sw x sh.
     const float fx = (float) cw / (float) sw;
     const float fy = (float) ch / (float) sh;
+
+    zoomColumns.resize ((size_t) sw);
+    for (int x = 0; x < sw; ++x)
+        zoomColumns[(size_t) x] = (int) ((float) x * fx);
 
     for (int y = 0; y < sh; ++y)
     {
@@ -118,23 +124,20 @@ void DisplayRenderer::composeZoom (std::uint32_t* P)
         auto* out = zoomScaled.data() + (size_t) (y * sw);
 
         for (int x = 0; x < sw; ++x)
-            out[x] = in[(int) ((float) x * fx)];
+            out[x] = in[zoomColumns[(size_t) x]];
     }
 
+    // Place it centred; what it does not cover keeps the earlier stages.
     const int ox = (W - sw) / 2;
     const int oy = (H - sh) / 2;
+    const int firstColumn = std::max (0, -ox), endColumn = std::min (sw, W - ox);
 
-    for (int y = 0; y < sh; ++y)
+    for (int y = 0; y < sh && firstColumn < endColumn; ++y)
     {
         const int py = y + oy;
-        if (py < 0 || py >= H)
-            continue;
-
-        for (int x = 0; x < sw; ++x)
-        {
-            const int px = x + ox;
-            if (px >= 0 && px < W)
-                P[(size_t) py * (size_t) W + (size_t) px] = zoomScaled[(size_t) (y * sw + x)];
-        }
+        if (py >= 0 && py < H)
+            std::memcpy (P + (size_t) py * (size_t) W + (size_t) (ox + firstColumn),
+                         zoomScaled.data() + (size_t) (y * sw + firstColumn),
+                         (size_t) (endColumn - firstColumn) * sizeof (std::uint32_t));
     }
 }

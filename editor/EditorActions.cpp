@@ -23,6 +23,8 @@ void KorvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
         diabloClicked();
     else if (button == displayButton.get())
         displayClicked();
+    else if (button == &logoButton || button == &notificationButton)
+        showAboutOrUpdatePrompt();
 }
 
 void KorvaneAudioProcessorEditor::learnClicked (int index)

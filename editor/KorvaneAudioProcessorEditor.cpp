@@ -3,6 +3,8 @@
 #include "EditorLayout.h"
 #include "EditorPictures.h"
 
+#include <cstring>
+
 namespace
 {
     const juce::StringArray largeKnobIDs { "tune", "cutoff", "resonance", "envMod", "decay", "release", "accent" };
@@ -19,6 +21,20 @@ namespace
     constexpr double skewMidValue = 0.4;
 
     void setPointingHand (juce::Component& c) { c.setMouseCursor (juce::MouseCursor::PointingHandCursor); }
+
+    // The opaque panel picture over the whole canvas: a copy gives what
+    // blending it would, at a fraction of the cost.
+    bool copyWhole (const juce::Image& picture, juce::Image& canvas)
+    {
+        if (picture.getFormat() != canvas.getFormat() || picture.getBounds() != canvas.getBounds())
+            return false;
+
+        const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData to (canvas, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < canvas.getHeight(); ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (canvas.getWidth() * to.pixelStride));
+        return true;
+    }
 }
 
 juce::String KorvaneAudioProcessorEditor::typefaceForLanguage (const juce::String& language)
@@ -385,11 +401,15 @@ void KorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
 
+    // Opaque and full-size, so the buffer never needs clearing.
+    const auto background = EditorPictures::background();
+    const bool backgroundCopied = copyWhole (background, backBuffer);
+
     {
         juce::Graphics canvas (backBuffer);
 
-        // Opaque and full-size, so the buffer never needs clearing.
-        canvas.drawImageAt (EditorPictures::background(), 0, 0);
+        if (! backgroundCopied)
+            canvas.drawImageAt (background, 0, 0);
 
         if (audioProcessor.displayImage.isValid())
             canvas.drawImageAt (audioProcessor.displayImage, AssetSizes::displayX, AssetSizes::displayY);
@@ -454,26 +474,4 @@ void KorvaneAudioProcessorEditor::drawSparkle (juce::Graphics& g)
     g.drawImage (strip, AssetSizes::sparkleX, AssetSizes::sparkleY, size, size, 0, frame * size, size, size);
 }
 
-//==============================================================================
-KorvaneAudioProcessorEditor::DragSource::DragSource (KorvaneAudioProcessor& p)
-    : audioProcessor (p)
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-KorvaneAudioProcessorEditor::DragSource::~DragSource()
-{
-    if (tempFile.existsAsFile())
-        tempFile.deleteFile();
-}
-
-void KorvaneAudioProcessorEditor::DragSource::paint (juce::Graphics& g)
-{
-    const auto icon = EditorPictures::dragIcon();
-    if (! icon.isValid())
-        return;
-
-    const float s = (float) getWidth() / (float) layout::dragSource.getWidth();
-    g.drawImage (icon, (int) (10.0f * s), (int) (27.0f * s), (int) (80.0f * s), (int) (48.0f * s),
-                 0, 0, icon.getWidth(), icon.getHeight());
-}
+// DragSource: DragSource.cpp

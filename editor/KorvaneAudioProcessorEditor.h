@@ -40,6 +40,12 @@ public:
     // LEARN click.
     void endMidiLearn();
 
+    // The About box, or the update prompt while a newer version is known.
+    void showAboutOrUpdatePrompt();
+
+    // Opens the maker's web site from the update prompt; tests record instead.
+    std::function<void (const juce::URL&)> launchWebSite = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
+
     // "Microsoft YaHei UI" for Chinese, "Meiryo UI" for Japanese, empty (the
     // framework's own font) for everything else.
     static juce::String typefaceForLanguage (const juce::String& displayLanguage);
@@ -64,10 +70,23 @@ public:
         ~DragSource() override;
 
         void paint (juce::Graphics&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+
+        // Where the file is written and what hands it to the desktop's drag
+        // and drop (the framework when empty); tests point both elsewhere.
+        juce::File temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+        std::function<void (const juce::StringArray& files, bool canMoveFiles)> startExternalDrag;
+
+        const juce::File& getTempFile() const noexcept { return tempFile; }
 
     private:
+        bool exportPhrase();
+
         KorvaneAudioProcessor& audioProcessor;
         juce::File tempFile;
+        bool dragStartedInGesture = false;
     };
 
 private:
@@ -86,6 +105,7 @@ private:
     void learnClicked (int index);
     void diabloClicked();
     void displayClicked();
+    void openAboutBox (const juce::String& title, const juce::String& message);
 
     juce::Rectangle<int> contentArea;
     juce::Image backBuffer;

@@ -13,6 +13,7 @@ namespace displaytest
     constexpr int H = 144;
     constexpr std::uint32_t black = 0xff000000u;
     constexpr std::uint32_t white = 0xffffffffu;
+    constexpr std::uint32_t seed = 20240611u;   // every test renderer draws the same random numbers
 
     inline VisualState stopped()
     {
@@ -35,7 +36,7 @@ namespace displaytest
     {
         explicit Rig (bool withWaveform = true, const DisplayAssets& assets = DisplayAssets::embedded())
         {
-            renderer.seedRandom (20240611u);
+            renderer.seedRandom (seed);
             renderer.initialise (image, withWaveform ? &waveform : nullptr, assets);
         }
 

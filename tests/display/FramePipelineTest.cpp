@@ -180,6 +180,21 @@ TEST (FramePipeline, ScanlinesDimOddRowsToSeventyPercent)
 
     for (int y : { 0, 1, 2, 143 })
         EXPECT_EQ (rig.pixel (100, y), y % 2 == 0 ? 0xff64c8ffu : 0xff468cb2u) << "row " << y;
+
+    // Every channel value, each channel on its own, alpha kept.
+    for (int x = 0; x < W; ++x)
+        for (int y = 0; y < H; ++y)
+            rig.renderer.idlePicture[(size_t) (y * W + x)] = ((std::uint32_t) (x & 0xff) << (8 * (y % 3))) | ((std::uint32_t) (y + 50) << 24);
+    rig.frames (stopped());
+
+    for (int y = 0; y < 6; ++y)
+    {
+        for (int x = 0; x < 256; ++x)
+        {
+            const int c = y % 2 == 0 ? x : (int) ((float) x * 0.7f);
+            ASSERT_EQ (rig.pixel (x, y), ((std::uint32_t) c << (8 * (y % 3))) | ((std::uint32_t) (y + 50) << 24)) << x << "," << y;
+        }
+    }
 }
 
 //==============================================================================
@@ -330,4 +345,57 @@ TEST (FramePipeline, TraceColourContrastsWithTheScene)
     rig.fill (0xff101010);
     rig.frames (playing());
     EXPECT_EQ (rig.pixel (10, 72), white);
+}
+
+// Some image types pad their rows; the frame must come out the same and
+// stay inside its own rows.
+TEST (FramePipeline, PaddedRowsGetTheSamePicture)
+{
+    juce::Image parent (juce::Image::ARGB, 800, 200, true);
+    parent.clear (parent.getBounds(), juce::Colour (0xff102030));
+    auto padded = parent.getClippedImage ({ 10, 20, W, H });
+    {
+        const juce::Image::BitmapData bits (padded, juce::Image::BitmapData::readOnly);
+        ASSERT_NE (bits.lineStride, W * 4);
+    }
+
+    DisplayRenderer::WaveformBuffer waveform;
+    waveform.writeBuffer().fill (0.3);
+    waveform.publish();
+
+    DisplayRenderer paddedRenderer;
+    paddedRenderer.seedRandom (seed);
+    paddedRenderer.initialise (padded, &waveform, DisplayAssets::embedded());
+
+    Rig rig;
+    rig.publish (0.3);
+
+    auto vs = playing();
+    vs.accent = true;
+    for (int scene : { 1, 0, -1 })
+    {
+        paddedRenderer.setScene (scene);
+        rig.renderer.setScene (scene);
+        for (int i = 0; i < 3; ++i)
+        {
+            paddedRenderer.renderFrame (vs);
+            rig.frames (vs);
+        }
+        if (scene == 0)
+        {
+            paddedRenderer.toggleScene();
+            rig.renderer.toggleScene();
+            EXPECT_EQ (paddedRenderer.fadeSnapshot, rig.renderer.fadeSnapshot);
+        }
+    }
+
+    const int differing = rig.countPixels ([&] (std::uint32_t p, int x, int y)
+    {
+        return padded.getPixelAt (x, y).getARGB() != juce::Colour::fromRGBA ((juce::uint8) (p >> 16), (juce::uint8) (p >> 8),
+                                                                              (juce::uint8) p, (juce::uint8) (p >> 24)).getARGB();
+    });
+    EXPECT_EQ (differing, 0);
+    EXPECT_EQ (parent.getPixelAt (5, 5).getARGB(), 0xff102030u);
+    EXPECT_EQ (parent.getPixelAt (10 + W, 20).getARGB(), 0xff102030u);
+    EXPECT_EQ (parent.getPixelAt (10, 20 + H).getARGB(), 0xff102030u);
 }

@@ -15,8 +15,12 @@ TEST (PictureLoading, WordsAreStraightArgbWhateverTheDecodedFormat)
     for (int y = 0; y < 144; ++y)
         for (int x = 0; x < 736; ++x)
             opaque.setPixelAt (x, y, juce::Colour ((juce::uint8) x, (juce::uint8) (y * 2), (juce::uint8) (x ^ y)));
-    juce::MemoryOutputStream png;
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (opaque, png));
+    // Static: the framework's image cache knows pictures by their address.
+    static juce::MemoryOutputStream png;
+    if (png.getDataSize() == 0)
+    {
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (opaque, png));
+    }
 
     struct Case { EmbeddedData data; int w, h; juce::Image::PixelFormat decodedAs; };
     const Case cases[] = {
@@ -89,9 +93,9 @@ TEST (PictureLoading, MissingPicturesLeaveTheirLayersOut)
         { "faces", [&] (DisplayAssets& a) { a.faceSheet = wrong; },
           [] (const DisplayRenderer& r) { EXPECT_TRUE (r.faceSheet.empty()); } },
         { "rings", [&] (DisplayAssets& a) { a.rings = wrong; },
-          [] (const DisplayRenderer& r) { EXPECT_EQ (r.ringMapWidth, 0); } },
+          [] (const DisplayRenderer& r) { EXPECT_EQ (r.ringMapWidth, 0); EXPECT_EQ (r.ringQuarter->size, 0); } },
         { "silhouettes", [&] (DisplayAssets& a) { a.silhouettes = {}; },
-          [] (const DisplayRenderer& r) { EXPECT_EQ (r.silhouetteFrameCount, 176); } },
+          [] (const DisplayRenderer& r) { EXPECT_EQ (r.silhouetteSheet->inflatedBytes, 0u); } },
     };
 
     for (const auto& c : cases)
@@ -135,17 +139,22 @@ TEST (PictureLoading, ShortSilhouetteStreamKeepsWhatInflated)
     auto assets = DisplayAssets::embedded();
     assets.silhouettes.size /= 3;
     Rig rig (false, assets);
+    auto& r = rig.renderer;
 
-    const auto& sheet = rig.renderer.silhouetteSheet;
-    ASSERT_EQ (sheet.size(), 200u * 49456u);
-    EXPECT_EQ (rig.renderer.silhouetteFrameCount, 176);
+    EXPECT_EQ (r.silhouetteFrameCount, 176) << "the sheet keeps its size";
+    EXPECT_GT (r.silhouetteSheet->inflatedBytes, 0u);
+    EXPECT_LT (r.silhouetteSheet->inflatedBytes, 200u * 49456u);
 
-    size_t lastInk = 0;
-    for (size_t i = 0; i < sheet.size(); ++i)
-        if (sheet[i] != 0)
-            lastInk = i;
-    EXPECT_GT (lastInk, 0u) << "the start of the stream inflated";
-    EXPECT_LT (lastInk, sheet.size() * 9 / 10) << "the rest stayed empty";
+    auto inkOf = [&] (int frame)
+    {
+        r.showSilhouetteFrame (frame);
+        int ink = 0;
+        for (auto v : r.silhouetteFrame)
+            ink += v != 0 ? 1 : 0;
+        return ink;
+    };
+    EXPECT_GT (inkOf (0), 0) << "the start of the stream inflated";
+    EXPECT_EQ (inkOf (175), 0) << "the rest stayed empty";
 
     rig.frames (playing(), 20);
 }

@@ -196,3 +196,44 @@ TEST (PixelRoutines, TraceColourContrastsWithTheMeanLuma)
         picture[(size_t) ((total * k) / 1000)] = black;
     EXPECT_EQ (pickTraceColour (picture.data(), W, H), white);
 }
+
+// The row-at-a-time blends must give exactly what the table-driven ones give.
+TEST (PixelRoutines, BulkBlendsMatchThePerPixelBlends)
+{
+    const auto& r = blender();
+    juce::Random random (3);
+    const int n = 20003;   // not a multiple of the vector width
+    std::vector<std::uint32_t> a ((size_t) n), b ((size_t) n), out ((size_t) n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        a[(size_t) i] = (std::uint32_t) random.nextInt();
+        b[(size_t) i] = (std::uint32_t) random.nextInt();
+        // Plenty of the two alpha values that short-cut.
+        if (i % 5 == 0) b[(size_t) i] &= 0x00ffffffu;
+        if (i % 5 == 1) b[(size_t) i] |= 0xff000000u;
+    }
+
+    blendRun (a.data(), b.data(), out.data(), n);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ (out[(size_t) i], r.blendPixel (a[(size_t) i], b[(size_t) i])) << i;
+
+    for (float amount : { 0.0f, 0.003f, 0.1f, 0.5f, 0.7f, 0.9f, 0.999f, 1.0f })
+    {
+        const int w = (int) (amount * 255.0f);
+
+        mixRun (a.data(), b.data(), out.data(), n, w);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (out[(size_t) i], r.mixColours (a[(size_t) i], b[(size_t) i], amount)) << amount << " " << i;
+
+        fadeRun (b.data(), out.data(), n, w);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (out[(size_t) i], r.mixColours (black, b[(size_t) i], amount)) << amount << " " << i;
+    }
+
+    // In place, as the renderer calls them.
+    auto inPlace = a;
+    mixRun (inPlace.data(), b.data(), inPlace.data(), n, 100);
+    mixRun (a.data(), b.data(), out.data(), n, 100);
+    EXPECT_EQ (inPlace, out);
+}

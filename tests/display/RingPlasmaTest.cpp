@@ -1,59 +1,96 @@
 #include "DisplayTestSupport.h"
 
+#include <functional>
 #include <vector>
 
 using namespace displaytest;
 
+namespace
+{
+    std::shared_ptr<const RingQuarter> quarterWhere (const std::function<bool (int x, int y)>& ring)
+    {
+        auto q = std::make_shared<RingQuarter>();
+        q->size = 800;
+        q->ring.resize (800 * 800);
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 800; ++x)
+                q->ring[(size_t) (y * 800 + x)] = ring (x, y) ? 1 : 0;
+        return q;
+    }
+}
+
+// Palette 0, by which ring sets and dancers cover a pixel.
 TEST (RingPlasma, ColourIndexAddsRingsAndDancers)
 {
     Rig rig (false);
     auto& r = rig.renderer;
-    const size_t mapSize = (size_t) r.ringMapWidth * (size_t) r.ringMapHeight;
-    ASSERT_EQ (mapSize, 1600u * 1600u);
-
-    // Palette 0, by (ring A, ring B, dancer).
-    struct Case { std::uint8_t a, b, dancer; std::uint32_t colour; };
-    const Case cases[] = {
-        { 0, 0, 0, 0xffff00ff }, { 1, 0, 0, 0xff00ff00 }, { 0, 2, 0, 0xff00ff00 }, { 1, 2, 0, 0xff00ff00 },
-        { 0, 0, 4, 0xff00ffff }, { 1, 0, 4, 0xff800080 }, { 0, 2, 4, 0xff800080 }, { 1, 2, 4, 0xff800080 },
-    };
-
     std::vector<std::uint32_t> picture ((size_t) (W * H));
+
+    struct Case { bool rings; std::uint8_t dancer; std::uint32_t colour; };
+    const Case cases[] = {
+        { false, 0, 0xffff00ff },   // index 0: magenta
+        { true,  0, 0xff00ff00 },   // 3: both ring sets
+        { false, 4, 0xff00ffff },   // 4: dancer
+        { true,  4, 0xff800080 },   // 7: dancer over both
+    };
 
     for (const auto& c : cases)
     {
-        r.ringMapA.assign (mapSize, c.a);
-        r.ringMapB.assign (mapSize, c.b);
+        r.ringQuarter = quarterWhere ([&] (int, int) { return c.rings; });
         std::fill (r.silhouetteMask.begin(), r.silhouetteMask.end(), c.dancer);
         r.renderRingPlasma (725, 600, 75, 1000, picture.data());
 
-        EXPECT_EQ (picture.front(), c.colour) << int (c.a) << int (c.b) << int (c.dancer);
+        EXPECT_EQ (picture.front(), c.colour);
         EXPECT_EQ (picture.back(), c.colour);
     }
 }
 
-TEST (RingPlasma, RingMapsAreWholeCirclesMirroredFromTheQuarter)
+// The map is the quarter mirrored about its bottom-right corner. Rings only
+// in the quarter's columns below 300: set A (cut at column 725) meets them
+// where the map mirrors back past column 1299, set B (cut at 75) at once.
+TEST (RingPlasma, RingWindowsMirrorTheQuarter)
+{
+    Rig rig (false);
+    auto& r = rig.renderer;
+    r.ringQuarter = quarterWhere ([] (int x, int) { return x < 300; });
+    std::fill (r.silhouetteMask.begin(), r.silhouetteMask.end(), (std::uint8_t) 0);
+    std::vector<std::uint32_t> picture ((size_t) (W * H));
+    r.renderRingPlasma (725, 600, 75, 1000, picture.data());
+
+    auto at = [&] (int x, int y) { return picture[(size_t) (y * W + x)]; };
+    for (int y : { 0, 70, 143 })
+    {
+        EXPECT_EQ (at (0, y), 0xff00ff00u) << "index 2: set B only";
+        EXPECT_EQ (at (224, y), 0xff00ff00u);
+        EXPECT_EQ (at (225, y), 0xffff00ffu) << "index 0";
+        EXPECT_EQ (at (574, y), 0xffff00ffu);
+        EXPECT_EQ (at (575, y), 0xff00ff00u) << "index 1: set A only";
+        EXPECT_EQ (at (735, y), 0xff00ff00u);
+    }
+
+    // Rows mirror the same way: rings only in the quarter's rows below 100.
+    r.ringQuarter = quarterWhere ([] (int, int y) { return y < 100; });
+    r.renderRingPlasma (0, 1450, 0, 1450, picture.data());   // map rows 1450.. are quarter rows 149..
+    EXPECT_EQ (at (10, 0), 0xffff00ffu);
+    EXPECT_EQ (at (10, 49), 0xffff00ffu);
+    EXPECT_EQ (at (10, 50), 0xff00ff00u) << "both sets from map row 1500 on";
+    EXPECT_EQ (at (10, 143), 0xff00ff00u);
+}
+
+TEST (RingPlasma, EmbeddedRingsAreThere)
 {
     Rig rig (false);
     const auto& r = rig.renderer;
-    const int n = r.ringMapWidth;
-    ASSERT_EQ (n, 1600);
-    ASSERT_EQ (r.ringMapHeight, 1600);
+    ASSERT_NE (r.ringQuarter, nullptr);
+    EXPECT_EQ (r.ringQuarter->size, 800);
+    EXPECT_EQ (r.ringMapWidth, 1600);
+    EXPECT_EQ (r.ringMapHeight, 1600);
 
     int rings = 0;
-    for (int y = 0; y < n; y += 7)
-    {
-        for (int x = 0; x < n; x += 5)
-        {
-            const auto a = r.ringMapA[(size_t) (y * n + x)];
-            ASSERT_LE (a, 1);
-            ASSERT_EQ (r.ringMapB[(size_t) (y * n + x)], 2 * a);
-            ASSERT_EQ (r.ringMapA[(size_t) (y * n + (n - 1 - x))], a);
-            ASSERT_EQ (r.ringMapA[(size_t) ((n - 1 - y) * n + x)], a);
-            rings += a;
-        }
-    }
-    EXPECT_GT (rings, 1000) << "the rings are there";
+    for (auto v : r.ringQuarter->ring)
+        rings += v;
+    EXPECT_GT (rings, 100000);
+    EXPECT_LT (rings, 540000);
 }
 
 TEST (RingPlasma, OffsetsFollowThePhase)
@@ -96,17 +133,32 @@ TEST (RingPlasma, DancerScalesSettleOnTheCutoff)
 }
 
 // Ink only in the top-left quarter of every frame's crop region for dancer B
-// (cutoff 1: 240 wide, 120 rows from row 134). B lands turned round, so its
-// ink shows at the bottom right of its place (columns from 650).
+// (cutoff 1: 240 wide, about 120 rows from row 134). B lands turned round, so
+// its ink shows at the bottom right of its place (columns from 650).
 TEST (RingPlasma, SecondDancerIsTurnedRound)
 {
-    Rig rig (false);
+    static const juce::MemoryBlock stream = []
+    {
+        juce::MemoryBlock sheet (200 * 49456, true);
+        auto* bytes = static_cast<std::uint8_t*> (sheet.getData());
+        for (int frame = 0; frame < 176; ++frame)
+            for (int row = 134; row < 194; ++row)
+                for (int x = 0; x < 100; ++x)
+                    bytes[(frame * 281 + row) * 200 + x] = 4;
+
+        juce::MemoryBlock compressed;
+        {
+            juce::MemoryOutputStream out (compressed, false);
+            juce::GZIPCompressorOutputStream zlib (out);
+            zlib.write (sheet.getData(), sheet.getSize());
+        }
+        return compressed;
+    }();
+
+    auto assets = DisplayAssets::embedded();
+    assets.silhouettes = { stream.getData(), stream.getSize() };
+    Rig rig (false, assets);
     auto& r = rig.renderer;
-    std::fill (r.silhouetteSheet.begin(), r.silhouetteSheet.end(), (std::uint8_t) 0);
-    for (int frame = 0; frame < r.silhouetteFrameCount; ++frame)
-        for (int row = 134; row < 194; ++row)
-            for (int x = 0; x < 100; ++x)
-                r.silhouetteSheet[(size_t) ((frame * 281 + row) * 200 + x)] = 4;
 
     rig.frames (playing (1.0f), 30);
 
@@ -160,15 +212,21 @@ TEST (RingPlasma, StoppedSceneHoldsTheDanceButFollowsCutoff)
 TEST (RingPlasma, SilhouetteSheetIsWholeAndHasInk)
 {
     Rig rig (false);
-    const auto& sheet = rig.renderer.silhouetteSheet;
-    ASSERT_EQ (sheet.size(), 200u * 49456u);
+    auto& r = rig.renderer;
+    ASSERT_NE (r.silhouetteSheet, nullptr);
+    EXPECT_EQ (r.silhouetteSheet->inflatedBytes, 200u * 49456u);
 
-    // Every frame holds a dancer; the last one too, so the stream inflated whole.
+    // Every frame holds a dancer; the last one too.
     for (int frame : { 0, 87, 175 })
     {
-        int ink = 0;
-        for (size_t i = (size_t) frame * 281 * 200; i < (size_t) (frame + 1) * 281 * 200; ++i)
-            ink += sheet[i] == 4 ? 1 : 0;
+        r.showSilhouetteFrame (frame);
+        int ink = 0, other = 0;
+        for (auto v : r.silhouetteFrame)
+        {
+            ink += v == 4 ? 1 : 0;
+            other += (v != 0 && v != 4) ? 1 : 0;
+        }
         EXPECT_GT (ink, 1000) << "frame " << frame;
+        EXPECT_EQ (other, 0);
     }
 }
