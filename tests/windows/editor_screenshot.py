@@ -78,7 +78,7 @@ def main():
 
     work = pathlib.Path(args.work)
     work.mkdir(parents=True, exist_ok=True)
-    failures = [f for f in (capture(args, *spec.split("=", 1), work) for spec in args.modules) if f]
+    failures = [f for f in (capture(args, *entry.split("=", 1), work) for entry in args.modules) if f]
     if failures:
         sys.exit("\n".join(failures))
 

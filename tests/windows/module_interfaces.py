@@ -41,8 +41,8 @@ def main():
     args = parser.parse_args()
 
     failures = []
-    for spec in args.modules:
-        name, module = spec.split("=", 1)
+    for entry in args.modules:
+        name, module = entry.split("=", 1)
         imports, exports = tables(args.objdump, module)
         print(f"{name}: exports {' '.join(sorted(exports))}; imports {' '.join(sorted(imports))}")
         if not ENTRY_POINTS[name] <= exports:

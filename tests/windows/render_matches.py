@@ -53,8 +53,8 @@ def main():
     ref_rate, ref_channels, ref = read_wav(reference)
 
     failures = []
-    for spec in args.modules:
-        name, module = spec.split("=", 1)
+    for entry in args.modules:
+        name, module = entry.split("=", 1)
         out = work / f"windows-{name}.wav"
         out.unlink(missing_ok=True)
         render([args.emulator, args.host, "render", module, "Z:" + str(out)] + settings, out)
