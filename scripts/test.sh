@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 jobs=$(nproc)
+# Let a fresh clone in another folder reuse the compiler cache of earlier runs.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build-debug -DCMAKE_BUILD_TYPE=Debug -DKORVANE_BUILD_TESTS=ON
 cmake --build build-debug --parallel "$jobs"
 
