@@ -5,11 +5,9 @@
 
 // Display renderer cost on the message thread: one frame per editor tick
 // (goal: 1 ms or less), and the one-time load of a new instance (goal: 50 ms
-// or less; hosts create instances while scanning). Run the whole binary, not
-// a filtered part, for the first-instance figure to mean what it says.
+// or less; hosts create instances while scanning).
 namespace
 {
-
     DisplayRenderer::Waveform railToRail()
     {
         DisplayRenderer::Waveform w {};

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 namespace
 {
@@ -44,9 +45,9 @@ void DisplayRenderer::initialise (juce::Image& image, WaveformBuffer* waveform, 
     zoomSnapshot.assign (n, 0);
     idlePicture.assign (n, 0);
 
-    const auto idle = pictureWords (decodePicture (assets.idle), imageWidth, imageHeight);
+    auto idle = pictureWords (decodePicture (assets.idle), imageWidth, imageHeight);
     if (! idle.empty())
-        idlePicture = idle;
+        idlePicture = std::move (idle);
 
     displayBuffer = waveform;
 
@@ -70,6 +71,14 @@ void DisplayRenderer::initialise (juce::Image& image, WaveformBuffer* waveform, 
 
     traceTop.assign ((size_t) waveformLength, 0);
     traceBottom.assign ((size_t) waveformLength, 0);
+
+    framePixels.clear();
+    if (pixelCount > 0)
+    {
+        const juce::Image::BitmapData bits (displayImage, juce::Image::BitmapData::readOnly);
+        if (bits.lineStride != imageWidth * 4)
+            framePixels.assign (n, 0);
+    }
 
     initialised = true;
 }
@@ -98,7 +107,9 @@ void DisplayRenderer::renderFrame (const VisualState& vs)
 
         if (! gapless)
         {
-            framePixels.resize ((size_t) pixelCount);
+            if (framePixels.size() != (size_t) pixelCount)
+                return;
+
             copyRows (bits, framePixels.data(), true);
             P = framePixels.data();
         }

@@ -262,7 +262,7 @@ private:
     std::vector<int> spanBottom;
     std::vector<int> shakeColumns;
     std::vector<int> zoomColumns;
-    std::vector<std::uint32_t> framePixels;   // only for images with padded rows
+    std::vector<std::uint32_t> framePixels;   // only for images whose rows are padded
 
     JUCE_DECLARE_NON_COPYABLE (DisplayRenderer)
 };

@@ -9,7 +9,8 @@
 // Pictures that the renderer only ever reads. Each is made once per process
 // for its embedded source and shared by every instance: hosts create many
 // instances (some only to scan), and each would otherwise inflate and hold
-// its own copy.
+// its own copy. Sources are known by address and size, so they must live as
+// long as the process, as compiled-in data does.
 
 // The dancer sheet: 200 columns, frames of 281 rows, one bit per pixel (the
 // stream's bytes are 0 or 4).
