@@ -54,8 +54,10 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
+        // ctest runs test processes side by side: each needs a folder of its own.
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("korvane_drag_test", {}, false);
+                     .getChildFile ("korvane_drag_test_" + juce::String::toHexString (juce::Random().nextInt64())
+                                    + "_" + juce::String (juce::Time::getHighResolutionTicks()));
         ASSERT_TRUE (folder.createDirectory());
         source = std::make_unique<DragSource> (*processor);
         source->setSize (106, 101);
