@@ -245,7 +245,12 @@ KorvaneAudioProcessorEditor::~KorvaneAudioProcessorEditor()
 //==============================================================================
 void KorvaneAudioProcessorEditor::resized()
 {
-    if (! firstResize)
+    // Hosts that take their window down before the view collapse the editor
+    // to 0x0 on the way out; only sizes a user could choose are remembered.
+    const bool choosable = getWidth() >= EditorLayout::minimumWidth && getWidth() <= EditorLayout::maximumWidth
+                           && getHeight() >= EditorLayout::minimumHeight && getHeight() <= EditorLayout::maximumHeight;
+
+    if (! firstResize && choosable)
     {
         audioProcessor.savedEditorWidth = (float) getWidth();
         audioProcessor.savedEditorHeight = (float) getHeight();

@@ -181,6 +181,20 @@ TEST_F (EditorTest, ResizeIsStoredAndReopensAtThatSize)
     EXPECT_EQ (processor->savedEditorWidth, 1200.0f);
 }
 
+TEST_F (EditorTest, SizesOutsideTheLimitsAreNotStored)
+{
+    // e.g. a host collapsing its window to 0x0 as it closes the editor
+    const R outside[] { { 0, 0, 0, 0 }, { 0, 0, 400, 280 }, { 0, 0, 1200, 100 }, { 0, 0, 4000, 2800 } };
+
+    for (const auto& bounds : outside)
+    {
+        openEditor().setSize (1200, 840);
+        editor->setSize (bounds.getWidth(), bounds.getHeight());
+        editor.reset();
+        EXPECT_EQ (openEditor().getBounds(), R (0, 0, 1200, 840)) << bounds.toString();
+    }
+}
+
 TEST_F (EditorTest, StoredSizeOpensTruncatedOrFallsBackToTheCanvas)
 {
     struct Case
