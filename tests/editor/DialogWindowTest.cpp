@@ -1,41 +1,12 @@
 #include "DialogTexts.h"
 #include "EditorFixture.h"
 #include "MessagePump.h"
-
-#if JUCE_LINUX || JUCE_BSD
- #include <dlfcn.h>
-#endif
+#include "XDisplay.h"
 
 // The About box and the update prompt as real windows. They need a display:
 // scripts/test.sh runs these under xvfb-run; without one they skip.
 namespace
 {
-    bool haveDisplay()
-    {
-       #if JUCE_LINUX || JUCE_BSD
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            return false;
-       #endif
-        return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-    }
-
-    // A bare X server has no window manager, and the framework asks for its
-    // properties; a plug-in's host would ignore the resulting errors, and
-    // Xlib's default handler ends the process. Once the display is open.
-    void ignoreXErrors()
-    {
-       #if JUCE_LINUX || JUCE_BSD
-        using Handler = int (*) (void*, void*);
-        using SetHandler = Handler (*) (Handler);
-        if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        {
-            if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-                setHandler ([] (void*, void*) { return 0; });
-            dlclose (x11);
-        }
-       #endif
-    }
-
     std::vector<juce::AlertWindow*> alertWindows()
     {
         std::vector<juce::AlertWindow*> result;
