@@ -37,7 +37,8 @@ timed() {
 
 timed build build-debug -DCMAKE_BUILD_TYPE=Debug
 
-timed build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_SANITIZE=address,undefined
+# GCC leaves float-to-integer overflow out of "undefined".
+timed build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_SANITIZE=address,undefined,float-cast-overflow
 ASAN_OPTIONS="halt_on_error=1" LSAN_OPTIONS="suppressions=$sanitizers/lsan.supp" \
 UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 suppressions=$sanitizers/ubsan.supp" KORVANE_SOAK_SECONDS=600 \
     timed run_tests build-asan
