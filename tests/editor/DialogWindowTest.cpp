@@ -54,9 +54,8 @@ class DialogWindowTest : public EditorTest
 protected:
     void SetUp() override
     {
-        if (! haveDisplay())
+        if (! openDisplay())
             GTEST_SKIP() << "no display: run under xvfb-run";
-        ignoreXErrors();
 
         EditorTest::SetUp();
         openEditor().launchWebSite = [this] (const juce::URL& url) { launched.add (url.toString (true)); };

@@ -33,3 +33,13 @@ inline void ignoreXErrors()
     }
    #endif
 }
+
+// For a test's set-up: false when no window can open; otherwise X errors are
+// ignored from here on.
+inline bool openDisplay()
+{
+    if (! haveDisplay())
+        return false;
+    ignoreXErrors();
+    return true;
+}

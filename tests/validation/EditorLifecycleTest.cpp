@@ -130,9 +130,8 @@ protected:
 
     void SetUp() override
     {
-        if (! haveDisplay())
+        if (! openDisplay())
             GTEST_SKIP() << "no display: run under xvfb-run";
-        ignoreXErrors();
         processor = validation::makePrepared (rate, block);
     }
 

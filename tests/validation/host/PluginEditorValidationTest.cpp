@@ -62,9 +62,8 @@ namespace
 
         void SetUp() override
         {
-            if (! haveDisplay())
+            if (! openDisplay())
                 GTEST_SKIP() << "no display: run under xvfb-run";
-            ignoreXErrors();
         }
 
         void TearDown() override
