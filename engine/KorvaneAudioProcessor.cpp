@@ -30,6 +30,10 @@ void KorvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     // audio state directly; queued requests come first, as they came first.
     applyPendingCommands();
     prepareVoices (sampleRate);
+    // The keys are gone, so their count goes too: a stale count would make
+    // every later note legato and keep its gate open.
+    heldKeyCount = 0;
+    publishKeyState();
 
     // The float path converts through this buffer; sizing it here keeps the
     // audio thread from allocating.

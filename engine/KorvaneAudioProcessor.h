@@ -148,6 +148,9 @@ private:
     void noteOn (int note, int velocity);
     void noteOff (int note);
     void returnToKey (int note);
+    void releaseEveryKey();
+    static constexpr int allSoundOffController = 120;
+    static constexpr int allNotesOffController = 123;
     void captureSample (double sample) noexcept;
     void renderChannelZero (juce::AudioBuffer<double>&, const juce::MidiBuffer&, double sixteenthSeconds);
 

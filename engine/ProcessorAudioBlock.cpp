@@ -222,6 +222,8 @@ void KorvaneAudioProcessor::applyEvent (const juce::uint8* data, int size)
         noteOn (data1, data2);
     else if (status == 0x80 || status == 0x90)
         noteOff (data1);
+    else if (status == 0xb0 && (data1 == allNotesOffController || data1 == allSoundOffController))
+        releaseEveryKey();
     else if (status == 0xe0)
         pitchBend = pitchBendPosition (data2 * 128 + data1);
 }
@@ -244,19 +246,25 @@ void KorvaneAudioProcessor::noteOff (int note)
     heldNotes.remove (note);
     heldKeyCount = juce::jmax (heldKeyCount - 1, 0);
 
-    if (heldKeyCount == 0)
-    {
-        heldNotes.clear();
-        voiceA.clearGate();
-        voiceB.clearGate();
-        legatoActive.store (false, std::memory_order_relaxed);
-        accentActive.store (false, std::memory_order_relaxed);
-    }
-    else if (! heldNotes.empty())
+    // The count can exceed the keys (one key pressed twice): once the last
+    // held key is up, nothing may keep sounding.
+    if (heldKeyCount == 0 || heldNotes.empty())
+        releaseEveryKey();
+    else
     {
         returnToKey (heldNotes.lowest());
         accentActive.store (false, std::memory_order_relaxed);
     }
+}
+
+void KorvaneAudioProcessor::releaseEveryKey()
+{
+    heldNotes.clear();
+    heldKeyCount = 0;
+    voiceA.clearGate();
+    voiceB.clearGate();
+    legatoActive.store (false, std::memory_order_relaxed);
+    accentActive.store (false, std::memory_order_relaxed);
 }
 
 void KorvaneAudioProcessor::returnToKey (int note)

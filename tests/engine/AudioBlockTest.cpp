@@ -65,20 +65,26 @@ TEST_F (ProcessorTest, ReleaseReturnsToTheLowestHeldKeyWithASlide)
     EXPECT_EQ (processor->heldKeyCount, 2);
 }
 
-TEST_F (ProcessorTest, AKeyPressedTwiceCountsTwice)
+TEST_F (ProcessorTest, AKeyPressedTwiceIsReleasedByItsNoteOff)
 {
     runBlock (events ({ { on (40), 0 }, { on (40), 5 } }));
     EXPECT_EQ (processor->heldKeyCount, 2);
     EXPECT_EQ (processor->heldNotes.size(), 1);
+    EXPECT_TRUE (processor->legatoActive.load());
 
+    // No key is held any more, whatever the count said.
     runBlock (events ({ { off (40), 0 } }));
-    EXPECT_EQ (processor->heldKeyCount, 1);
+    EXPECT_EQ (processor->heldKeyCount, 0);
     EXPECT_TRUE (processor->heldNotes.empty());
-    EXPECT_TRUE (processor->voiceA.gateOn);
-
-    runBlock (events ({ { off (40), 0 } }));
     EXPECT_FALSE (processor->voiceA.gateOn);
     EXPECT_FALSE (processor->voiceB.gateOn);
+    EXPECT_FALSE (processor->legatoActive.load());
+
+    // A second note-off changes nothing, and the next key attacks.
+    runBlock (events ({ { off (40), 0 }, { on (43), 1 } }));
+    EXPECT_EQ (processor->heldKeyCount, 1);
+    EXPECT_FALSE (processor->legatoActive.load());
+    EXPECT_FALSE (processor->voiceA.slideOn);
 }
 
 TEST_F (ProcessorTest, ReleasingAKeyNeverPressedClosesTheGates)

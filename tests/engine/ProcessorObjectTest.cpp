@@ -82,7 +82,7 @@ TEST (ProcessorObject, InstancesAreIndependent)
     EXPECT_FLOAT_EQ (b.parameters.getRawParameterValue ("cutoff")->load(), 0.04f);
 }
 
-TEST_F (ProcessorTest, PrepareWhileKeysHeldKeepsTheCountButClosesGates)
+TEST_F (ProcessorTest, PrepareWhileKeysHeldReleasesThemAndTheirCount)
 {
     runBlock (events ({ { on (40), 0 }, { on (43), 10 } }));
     ASSERT_EQ (processor->heldKeyCount, 2);
@@ -94,18 +94,17 @@ TEST_F (ProcessorTest, PrepareWhileKeysHeldKeepsTheCountButClosesGates)
     EXPECT_FALSE (processor->voiceB.gateOn);
     EXPECT_FALSE (processor->voiceB.accentOn);
     EXPECT_FALSE (processor->voiceB.slideOn);
-    EXPECT_EQ (processor->heldKeyCount, 2);
+    EXPECT_EQ (processor->heldKeyCount, 0);
+    EXPECT_EQ (processor->getHeldKeyCount(), 0);
 
-    // The stale count makes the next key legato...
+    // The next key is attacked, not slid into, and its release is final.
     runBlock (events ({ { on (45), 0 } }));
-    EXPECT_TRUE (processor->legatoActive.load());
+    EXPECT_FALSE (processor->legatoActive.load());
+    EXPECT_FALSE (processor->voiceA.slideOn);
     EXPECT_TRUE (processor->voiceA.gateOn);
-
-    // ...and its gate stays open until the count reaches zero.
     runBlock (events ({ { off (45), 0 } }));
-    EXPECT_TRUE (processor->voiceA.gateOn);
-    runBlock (events ({ { off (40), 0 }, { off (43), 1 } }));
     EXPECT_FALSE (processor->voiceA.gateOn);
+    EXPECT_FALSE (processor->voiceB.gateOn);
     EXPECT_EQ (processor->heldKeyCount, 0);
 }
 
