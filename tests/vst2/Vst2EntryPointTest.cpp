@@ -279,6 +279,21 @@ TEST_F (Vst2EntryPoint, DeclaresItsIdentityAndCapabilities)
     EXPECT_EQ (dispatch (57), 0);            // effKeysRequired: the editor needs no keys
 }
 
+TEST_F (Vst2EntryPoint, NamesItsOneProgram)
+{
+    EXPECT_EQ (dispatch (3), 0);             // effGetProgram
+    EXPECT_EQ (text (5), "Default");         // effGetProgramName
+
+    char name[64] {};
+    EXPECT_EQ (dispatch (29, 0, 0, name), 1); // effGetProgramNameIndexed
+    EXPECT_STREQ (name, "Default");
+    EXPECT_EQ (dispatch (29, 1, 0, name), 0); // there is no second program
+
+    char rename[] = "Other";
+    dispatch (4, 0, 0, rename);              // effSetProgramName changes nothing
+    EXPECT_EQ (text (5), "Default");
+}
+
 TEST_F (Vst2EntryPoint, AnswersTheHostsQuestions)
 {
     struct Case { const char* question; IntPtr answer; };
