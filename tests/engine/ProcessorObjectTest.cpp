@@ -8,8 +8,9 @@ TEST (ProcessorObject, FreshInstanceDescribesItself)
     EXPECT_EQ (p.getName(), "Korvane");
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_TRUE (p.getProgramName (0).isEmpty());
-    EXPECT_TRUE (p.getProgramName (7).isEmpty());
+    EXPECT_EQ (p.getProgramName (0), "Default");
+    EXPECT_TRUE (p.getProgramName (1).isEmpty());
+    EXPECT_TRUE (p.getProgramName (-1).isEmpty());
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
     EXPECT_TRUE (p.acceptsMidi());
     EXPECT_FALSE (p.producesMidi());
@@ -20,7 +21,7 @@ TEST (ProcessorObject, FreshInstanceDescribesItself)
     p.setCurrentProgram (3);
     p.changeProgramName (0, "x");
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_TRUE (p.getProgramName (0).isEmpty());
+    EXPECT_EQ (p.getProgramName (0), "Default");
 }
 
 TEST (ProcessorObject, HasOneStereoOutputBusAndNoInput)

@@ -35,8 +35,9 @@ TEST_P (PluginFileTest, PresentsItsIdentity)
 {
     auto plugin = load();
     const auto& d = plugin.description;
-    // The framework's VST2 hosting names the description after the file on
-    // Linux; the instance reports the product name.
+    // The framework's VST2 hosting, as many hosts do, names the description
+    // after the file on Linux; the instance reports the product name.
+    EXPECT_EQ (d.name, "Korvane");
     EXPECT_EQ (plugin.instance->getName(), "Korvane");
     EXPECT_EQ (d.manufacturerName, "VELTO-AUDIO");
     EXPECT_TRUE (d.version.startsWith ("2.0.0")) << d.version;

@@ -1,7 +1,7 @@
 // Talks to the built VST 2.4 library through its raw entry point, as a VST2
-// host does, and checks what it declares about itself.
-#include <pluginterfaces/vst2.x/aeffectx.h>
-
+// host does. Every opcode, flag and structure offset below is written out as
+// the number VST 2.4 hosts use: the test shares no interface header with the
+// plug-in, so a wrong number on the plug-in's side cannot agree with it.
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
@@ -10,16 +10,136 @@
  #include <dlfcn.h>
 #endif
 
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
-    t_fstPtrInt hostCallback (AEffect*, int opcode, int, t_fstPtrInt, void* const, float)
+    static_assert (sizeof (void*) == 8, "the layouts below are those of 64-bit hosts");
+
+    using IntPtr = std::intptr_t;
+    struct Effect;
+    using HostCallback = IntPtr (*) (Effect*, std::int32_t opcode, std::int32_t index, IntPtr value, void* ptr, float opt);
+    using Dispatcher = IntPtr (*) (Effect*, std::int32_t opcode, std::int32_t index, IntPtr value, void* ptr, float opt);
+    using Process = void (*) (Effect*, float** inputs, float** outputs, std::int32_t frames);
+    using ProcessDouble = void (*) (Effect*, double** inputs, double** outputs, std::int32_t frames);
+
+    // The effect structure the plug-in hands the host.
+    struct Effect
     {
-        return opcode == audioMasterVersion ? 2400 : 0;
+        std::int32_t magic;
+        Dispatcher dispatcher;
+        Process process;
+        void (*setParameter) (Effect*, std::int32_t index, float value);
+        float (*getParameter) (Effect*, std::int32_t index);
+        std::int32_t numPrograms, numParams, numInputs, numOutputs, flags;
+        IntPtr reserved1, reserved2;
+        std::int32_t initialDelay, realQualities, offQualities;
+        float ioRatio;
+        void* object;
+        void* user;
+        std::int32_t uniqueID, version;
+        Process processReplacing;
+        ProcessDouble processDoubleReplacing;
+        char future[56];
+    };
+    static_assert (offsetof (Effect, dispatcher) == 8 && offsetof (Effect, setParameter) == 24
+                   && offsetof (Effect, getParameter) == 32 && offsetof (Effect, numPrograms) == 40
+                   && offsetof (Effect, numOutputs) == 52 && offsetof (Effect, flags) == 56
+                   && offsetof (Effect, initialDelay) == 80 && offsetof (Effect, object) == 96
+                   && offsetof (Effect, uniqueID) == 112 && offsetof (Effect, version) == 116
+                   && offsetof (Effect, processReplacing) == 120 && offsetof (Effect, processDoubleReplacing) == 128
+                   && sizeof (Effect) == 192);
+
+    struct PinProperties
+    {
+        char label[64];
+        std::int32_t flags, arrangementType;
+        char shortLabel[8];
+        char future[48];
+    };
+    static_assert (offsetof (PinProperties, flags) == 64 && offsetof (PinProperties, arrangementType) == 68
+                   && offsetof (PinProperties, shortLabel) == 72 && sizeof (PinProperties) == 128);
+
+    struct SpeakerProperties
+    {
+        float azimuth, elevation, radius, reserved;
+        char name[64];
+        std::int32_t type;
+        char future[28];
+    };
+    struct SpeakerArrangement
+    {
+        std::int32_t type, numChannels;
+        SpeakerProperties speakers[8];
+    };
+    static_assert (offsetof (SpeakerProperties, type) == 80 && sizeof (SpeakerProperties) == 112
+                   && offsetof (SpeakerArrangement, speakers) == 8);
+
+    struct MidiEvent
+    {
+        std::int32_t type, byteSize, deltaFrames, flags, noteLength, noteOffset;
+        unsigned char midiData[4];
+        char detune, noteOffVelocity, reserved1, reserved2;
+    };
+    static_assert (offsetof (MidiEvent, midiData) == 24 && sizeof (MidiEvent) == 32);
+
+    struct Events
+    {
+        std::int32_t numEvents;
+        IntPtr reserved;
+        MidiEvent* events[2];
+    };
+    static_assert (offsetof (Events, events) == 16);
+
+    // The host's time info: exactly the size hosts allocate, so that a
+    // plug-in reading past it shows up under AddressSanitizer.
+    struct TimeInfo
+    {
+        double samplePos, sampleRate, nanoSeconds, ppqPos, tempo, barStartPos, cycleStartPos, cycleEndPos;
+        std::int32_t timeSigNumerator, timeSigDenominator, smpteOffset, smpteFrameRate, samplesToNextClock, flags;
+    };
+    static_assert (offsetof (TimeInfo, timeSigNumerator) == 64 && offsetof (TimeInfo, smpteOffset) == 72
+                   && offsetof (TimeInfo, smpteFrameRate) == 76 && offsetof (TimeInfo, flags) == 84
+                   && sizeof (TimeInfo) == 88);
+
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    // What the plug-in asked of the host, from any of its threads.
+    struct HostRecord
+    {
+        std::mutex lock;
+        std::vector<std::int32_t> opcodes;
+        std::vector<std::pair<std::int32_t, float>> automated;   // audioMasterAutomate: index, value
+        std::unique_ptr<TimeInfo> time;
+    };
+    HostRecord host;
+
+    IntPtr hostCallback (Effect*, std::int32_t opcode, std::int32_t index, IntPtr, void*, float opt)
+    {
+        std::lock_guard<std::mutex> guard (host.lock);
+        host.opcodes.push_back (opcode);
+        switch (opcode)
+        {
+            case 0:  host.automated.emplace_back (index, opt); return 0;   // audioMasterAutomate
+            case 1:  return 2400;                                          // audioMasterVersion
+            case 7:  return host.time != nullptr ? (IntPtr) host.time.get() : 0;   // audioMasterGetTime
+            case 16: return (IntPtr) sampleRate;                           // audioMasterGetSampleRate
+            case 17: return blockSize;                                     // audioMasterGetBlockSize
+            case 23: return 2;                                             // audioMasterGetCurrentProcessLevel: realtime
+            default: return 0;
+        }
     }
 
-    using EntryPoint = AEffect* (*) (decltype (&hostCallback));
+    using EntryPoint = Effect* (*) (HostCallback);
 
    #ifdef _WIN32
     void* openLibrary (const char* path) { return (void*) LoadLibraryA (path); }
@@ -36,42 +156,100 @@ namespace
     protected:
         void SetUp() override
         {
+            {
+                std::lock_guard<std::mutex> guard (host.lock);
+                host.opcodes.clear();
+                host.automated.clear();
+                host.time = std::make_unique<TimeInfo>();
+                *host.time = {};
+                host.time->sampleRate = sampleRate;
+                host.time->tempo = 120.0;
+                host.time->timeSigNumerator = 4;
+                host.time->timeSigDenominator = 4;
+                host.time->smpteFrameRate = 1;   // 25 fps
+                // playing, tempo, time signature, SMPTE and PPQ position valid
+                host.time->flags = 2 | 1024 | 8192 | 16384 | 512;
+            }
+
             library = openLibrary (KORVANE_VST2_PATH);
             ASSERT_NE (library, nullptr) << loadError();
             auto entry = reinterpret_cast<EntryPoint> (findSymbol (library, "VSTPluginMain"));
             ASSERT_NE (entry, nullptr);
             effect = entry (&hostCallback);
             ASSERT_NE (effect, nullptr);
-            dispatch (effOpen);
+            dispatch (0); // effOpen
         }
 
         void TearDown() override
         {
             if (effect != nullptr)
-                dispatch (effClose);
+                dispatch (1); // effClose
             // The framework keeps threads of its own in the library: leave it loaded.
         }
 
-        t_fstPtrInt dispatch (int opcode, int index = 0, t_fstPtrInt value = 0, void* ptr = nullptr)
+        IntPtr dispatch (std::int32_t opcode, std::int32_t index = 0, IntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
         {
-            return effect->dispatcher (effect, opcode, index, value, ptr, 0.0f);
+            return effect->dispatcher (effect, opcode, index, value, ptr, opt);
         }
 
-        std::string text (int opcode)
+        std::string text (std::int32_t opcode, std::int32_t index = 0)
         {
             char buffer[256] {};
-            dispatch (opcode, 0, 0, buffer);
+            dispatch (opcode, index, 0, buffer);
             return buffer;
         }
 
-        t_fstPtrInt canDo (const char* what)
+        IntPtr canDo (const char* what)
         {
             std::string copy (what);
-            return dispatch (effCanDo, 0, 0, copy.data());
+            return dispatch (51, 0, 0, copy.data()); // effCanDo
+        }
+
+        void startProcessing()
+        {
+            dispatch (10, 0, 0, nullptr, (float) sampleRate); // effSetSampleRate
+            dispatch (11, 0, blockSize);                      // effSetBlockSize
+            dispatch (12, 0, 1);                              // effMainsChanged: resume
+            dispatch (71);                                    // effStartProcess
+        }
+
+        void sendMidi (unsigned char status, unsigned char data1, unsigned char data2)
+        {
+            MidiEvent event {};
+            event.type = 1;   // kVstMidiType
+            event.byteSize = (std::int32_t) sizeof (MidiEvent);
+            event.midiData[0] = status;
+            event.midiData[1] = data1;
+            event.midiData[2] = data2;
+            Events events {};
+            events.numEvents = 1;
+            events.events[0] = &event;
+            dispatch (25, 0, 0, &events); // effProcessEvents
+        }
+
+        // Renders a few blocks through processReplacing; the RMS of the last.
+        double render (int blocks = 4)
+        {
+            std::vector<float> left (blockSize), right (blockSize);
+            float* outputs[] { left.data(), right.data() };
+            float* inputs[] { nullptr, nullptr };
+            for (int b = 0; b < blocks; ++b)
+                effect->processReplacing (effect, inputs, outputs, blockSize);
+
+            double sum = 0.0;
+            for (int i = 0; i < blockSize; ++i)
+                sum += (double) left[(size_t) i] * left[(size_t) i] + (double) right[(size_t) i] * right[(size_t) i];
+            return std::sqrt (sum / (2.0 * blockSize));
+        }
+
+        std::vector<std::int32_t> opcodesSeen()
+        {
+            std::lock_guard<std::mutex> guard (host.lock);
+            return host.opcodes;
         }
 
         void* library = nullptr;
-        AEffect* effect = nullptr;
+        Effect* effect = nullptr;
     };
 }
 
@@ -85,27 +263,140 @@ TEST_F (Vst2EntryPoint, DeclaresItsIdentityAndCapabilities)
     EXPECT_EQ (effect->numParams, 14);
     EXPECT_EQ (effect->numInputs, 0);
     EXPECT_EQ (effect->numOutputs, 2);
+    EXPECT_NE (effect->processReplacing, nullptr);
+    EXPECT_NE (effect->processDoubleReplacing, nullptr);
 
-    EXPECT_EQ (text (effGetEffectName), "Korvane");
-    EXPECT_EQ (text (effGetProductString), "Korvane");
-    EXPECT_EQ (text (effGetVendorString), "VELTO-AUDIO");
-    EXPECT_EQ (dispatch (effGetVendorVersion), 0x00020000);
-    EXPECT_EQ (dispatch (effGetPlugCategory), 2); // synth
-    EXPECT_EQ (dispatch (effGetVstVersion), 2400);
+    EXPECT_EQ (text (45), "Korvane");        // effGetEffectName
+    EXPECT_EQ (text (48), "Korvane");        // effGetProductString
+    EXPECT_EQ (text (47), "VELTO-AUDIO");    // effGetVendorString
+    EXPECT_EQ (text (8, 3), "Cutoff");       // effGetParamName
+    EXPECT_EQ (dispatch (49), 0x00020000);   // effGetVendorVersion
+    EXPECT_EQ (dispatch (35), 2);            // effGetPlugCategory: synth
+    EXPECT_EQ (dispatch (58), 2400);         // effGetVstVersion
+    EXPECT_EQ (dispatch (78), 16);           // effGetNumMidiInputChannels
+    EXPECT_EQ (dispatch (79), 0);            // effGetNumMidiOutputChannels
+    EXPECT_EQ (dispatch (52), 0);            // effGetTailSize: no tail
+    EXPECT_EQ (dispatch (57), 0);            // effKeysRequired: the editor needs no keys
+}
+
+TEST_F (Vst2EntryPoint, NamesItsOneProgram)
+{
+    EXPECT_EQ (dispatch (3), 0);             // effGetProgram
+    EXPECT_EQ (text (5), "Default");         // effGetProgramName
+
+    char name[64] {};
+    EXPECT_EQ (dispatch (29, 0, 0, name), 1); // effGetProgramNameIndexed
+    EXPECT_STREQ (name, "Default");
+    EXPECT_EQ (dispatch (29, 1, 0, name), 0); // there is no second program
+
+    char rename[] = "Other";
+    dispatch (4, 0, 0, rename);              // effSetProgramName changes nothing
+    EXPECT_EQ (text (5), "Default");
 }
 
 TEST_F (Vst2EntryPoint, AnswersTheHostsQuestions)
 {
-    struct Case { const char* question; t_fstPtrInt answer; };
+    struct Case { const char* question; IntPtr answer; };
     const Case cases[] {
         { "receiveVstEvents", 1 }, { "receiveVstMidiEvent", 1 }, { "receiveVstMidiEvents", 1 },
         { "sendVstEvents", -1 }, { "sendVstMidiEvent", -1 }, { "sendVstMidiEvents", -1 },
         { "receiveVstTimeInfo", 1 }, { "conformsToWindowRules", 1 }, { "supportsViewDpiScaling", 1 },
         { "bypass", 1 }, { "openCloseAnyThread", -1 }, { "MPE", 0 },
-        { "hasCockosExtensions", (t_fstPtrInt) 0xBEEF0000 }, { "somethingElse", 0 },
+        { "hasCockosExtensions", (IntPtr) 0xBEEF0000 }, { "somethingElse", 0 },
     };
 
     // Answers are 32-bit values in a pointer-sized return.
     for (const auto& c : cases)
-        EXPECT_EQ ((t_fstInt32) canDo (c.question), (t_fstInt32) c.answer) << c.question;
+        EXPECT_EQ ((std::int32_t) canDo (c.question), (std::int32_t) c.answer) << c.question;
+}
+
+TEST_F (Vst2EntryPoint, PresentsOneActiveStereoOutputPair)
+{
+    struct Pin { const char* label; std::int32_t flags; };
+    // active (1), first of a stereo pair (2), described by its speaker (4)
+    const Pin pins[] { { "Output L", 1 | 2 | 4 }, { "Output R", 1 | 4 } };
+
+    for (std::int32_t index = 0; index < 2; ++index)
+    {
+        SCOPED_TRACE (index);
+        PinProperties pin {};
+        ASSERT_EQ (dispatch (34, index, 0, &pin), 1);   // effGetOutputProperties
+        EXPECT_STREQ (pin.label, pins[index].label);
+        EXPECT_EQ (pin.flags, pins[index].flags);
+        EXPECT_EQ (pin.arrangementType, 1);             // kSpeakerArrStereo
+    }
+
+    PinProperties none {};
+    EXPECT_EQ (dispatch (34, 2, 0, &none), 0);           // no third output
+    EXPECT_EQ (dispatch (33, 0, 0, &none), 0);           // effGetInputProperties: no input
+
+    SpeakerArrangement* inputs = nullptr;
+    SpeakerArrangement* outputs = nullptr;
+    ASSERT_EQ (dispatch (69, 0, (IntPtr) &inputs, &outputs), 1);   // effGetSpeakerArrangement
+    ASSERT_NE (outputs, nullptr);
+    EXPECT_EQ (outputs->type, 1);                        // kSpeakerArrStereo
+    ASSERT_EQ (outputs->numChannels, 2);
+    EXPECT_EQ (outputs->speakers[0].type, 1);            // kSpeakerL
+    EXPECT_EQ (outputs->speakers[1].type, 2);            // kSpeakerR
+}
+
+TEST_F (Vst2EntryPoint, BypassSilencesTheOutputAndReleasingItBringsItBack)
+{
+    startProcessing();
+    sendMidi (0x90, 45, 100);
+    const auto playing = render();
+    ASSERT_GT (playing, 0.01) << "a held note should sound";
+
+    EXPECT_EQ (dispatch (44, 0, 1), 1);   // effSetBypass: on
+    EXPECT_LT (render(), 1.0e-6);
+
+    EXPECT_EQ (dispatch (44, 0, 0), 1);   // effSetBypass: off
+    EXPECT_GT (render(), 0.01) << "the held note should sound again";
+
+    // A number no host sends is no bypass.
+    EXPECT_EQ (dispatch (100300, 0, 1), 0);
+    EXPECT_GT (render(), 0.01);
+}
+
+TEST_F (Vst2EntryPoint, CallsTheHostOnlyWithVst24Opcodes)
+{
+    startProcessing();
+    sendMidi (0x90, 45, 100);
+    render();
+    sendMidi (0x80, 45, 0);
+    render();
+
+    // A state restore tells the host the value of every parameter it moves.
+    void* chunk = nullptr;
+    const auto size = dispatch (23, 0, 0, &chunk);   // effGetChunk
+    ASSERT_GT (size, 0);
+    ASSERT_NE (chunk, nullptr);
+    const std::vector<char> saved ((const char*) chunk, (const char*) chunk + size);
+    const auto cutoff = effect->getParameter (effect, 3);
+    effect->setParameter (effect, 3, cutoff < 0.5f ? 0.9f : 0.1f);
+    ASSERT_NE (effect->getParameter (effect, 3), cutoff);
+    {
+        std::lock_guard<std::mutex> guard (host.lock);
+        host.automated.clear();
+    }
+    std::vector<char> copy (saved);
+    dispatch (24, 0, (IntPtr) copy.size(), copy.data());   // effSetChunk
+    EXPECT_FLOAT_EQ (effect->getParameter (effect, 3), cutoff);
+    {
+        std::lock_guard<std::mutex> guard (host.lock);
+        bool told = false;
+        for (auto& [index, value] : host.automated)
+            told = told || (index == 3 && std::abs (value - cutoff) < 1.0e-6f);
+        EXPECT_TRUE (told) << "audioMasterAutomate (0) for the restored parameter";
+    }
+
+    dispatch (12, 0, 0);   // effMainsChanged: suspend
+    dispatch (72);         // effStopProcess
+
+    const auto opcodes = opcodesSeen();
+    const std::set<std::int32_t> seen (opcodes.begin(), opcodes.end());
+    for (auto opcode : seen)
+        EXPECT_TRUE (opcode >= 0 && opcode <= 49) << "host opcode " << opcode << " is not a VST 2.4 one";
+    EXPECT_TRUE (seen.count (6)) << "audioMasterWantMidi on resume";
+    EXPECT_TRUE (seen.count (7)) << "audioMasterGetTime while processing";
 }

@@ -1,6 +1,8 @@
 // Reads the built VST3 module's plug-in factory through its raw exports, as
 // a VST3 host does before it creates anything, and checks what it declares.
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,14 @@ namespace
     void* openLibrary (const char* path) { return dlopen (path, RTLD_NOW | RTLD_LOCAL); }
     void* findSymbol (void* library, const char* name) { return dlsym (library, name); }
    #endif
+
+    std::u16string text (const Vst::String128 s)
+    {
+        std::u16string result;
+        for (int i = 0; i < 128 && s[i] != 0; ++i)
+            result += (char16_t) s[i];
+        return result;
+    }
 
     std::string hex (const TUID id)
     {
@@ -119,4 +129,29 @@ TEST_F (Vst3Factory, DeclaresTheComponentAndItsController)
     }
     factory2->release();
     EXPECT_EQ (seen, ids);
+}
+
+// Hosts read the component's program lists; the framework publishes the one
+// program as the list "Factory Presets", and its entry must carry a name.
+TEST_F (Vst3Factory, NamesTheOneProgramOfItsProgramList)
+{
+    const TUID componentId = INLINE_UID (0xABCDEF01, 0x9182FAEB, 0x4D616E75, 0x4F786E75);
+    Vst::IComponent* component = nullptr;
+    ASSERT_EQ (factory->createInstance (componentId, Vst::IComponent_iid, (void**) &component), kResultOk);
+    ASSERT_NE (component, nullptr);
+
+    Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (component->queryInterface (Vst::IUnitInfo_iid, (void**) &units), kResultOk);
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), kResultTrue);
+    EXPECT_EQ (text (list.name), u"Factory Presets");
+    ASSERT_EQ (list.programCount, 1);
+
+    Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), kResultTrue);
+    EXPECT_EQ (text (name), u"Default");
+
+    units->release();
+    component->release();
 }
