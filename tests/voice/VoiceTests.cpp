@@ -457,3 +457,76 @@ TYPED_TEST (VoiceTest, FastMathRenderStaysWithin100dBOfTheLibraryFunctions)
         }
     }
 }
+
+namespace
+{
+std::vector<double> hannWindowed (const std::vector<double>& x)
+{
+    const double pi = 3.14159265358979323846;
+    std::vector<double> w (x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        w[i] = x[i] * (0.5 - 0.5 * std::cos (2.0 * pi * static_cast<double> (i) / static_cast<double> (x.size())));
+    return w;
+}
+
+// Magnitude of the component at `hz` in an already windowed signal.
+double componentAt (const std::vector<double>& windowed, double hz, double rate)
+{
+    const double pi = 3.14159265358979323846;
+    const double stepRe = std::cos (2.0 * pi * hz / rate), stepIm = std::sin (2.0 * pi * hz / rate);
+    double re = 0.0, im = 0.0, rotRe = 1.0, rotIm = 0.0;
+    for (double v : windowed)
+    {
+        re += v * rotRe;
+        im += v * rotIm;
+        const double nextRe = rotRe * stepRe - rotIm * stepIm;
+        rotIm = rotRe * stepIm + rotIm * stepRe;
+        rotRe = nextRe;
+    }
+    return std::sqrt (re * re + im * im) / static_cast<double> (windowed.size());
+}
+
+// The strongest frequency between lo and hi: a 1 Hz search, then 0.02 Hz
+// around its best.
+double strongestBetween (const std::vector<double>& windowed, double lo, double hi, double rate)
+{
+    auto search = [&] (double from, double to, double step) {
+        double best = from, bestMagnitude = -1.0;
+        for (double hz = from; hz <= to; hz += step)
+        {
+            const double m = componentAt (windowed, hz, rate);
+            if (m > bestMagnitude)
+            {
+                bestMagnitude = m;
+                best = hz;
+            }
+        }
+        return best;
+    };
+    const double coarse = search (lo, hi, 1.0);
+    return search (coarse - 1.0, coarse + 1.0, 0.02);
+}
+} // namespace
+
+// Full detune runs the second oscillator 2^(1/24) higher (a quarter tone);
+// the sub-oscillator sounds an octave below the note.
+TYPED_TEST (VoiceTest, DetunedCopyIsAQuarterToneUpAndTheSubAnOctaveDown)
+{
+    const double rate = 48000.0;
+    Params p;
+    p.cutoff = 1.0f;
+    p.resonance = 0.0f;
+    p.envMod = 0.0f;
+    p.decay = 1.0f;
+    p.detune = 1.0f;
+    p.subAmount = 0.5f;
+    p.output = 0.3f;
+    this->prepare (rate);
+    this->voice.noteOn (81, false, false); // 440 Hz
+    render (this->voice, p, samplesFor (0.1, rate));
+    const auto x = hannWindowed (render (this->voice, p, samplesFor (1.0, rate)));
+
+    EXPECT_NEAR (strongestBetween (x, 444.0, 462.0, rate), 440.0 * std::pow (2.0, 1.0 / 24.0), 0.15);
+    EXPECT_NEAR (strongestBetween (x, 200.0, 240.0, rate), 220.0, 0.15);
+    EXPECT_GT (componentAt (x, 220.0, rate), 0.1 * componentAt (x, 440.0, rate));
+}
