@@ -56,7 +56,7 @@ def code_part(line):
 def mutants(operators, only):
     found = []
     for rel in VOICE_FILES + PHRASE_FILES:
-        if only and only not in rel:
+        if only and not any(part in rel for part in only.split(",")):
             continue
         lines = open(os.path.join(ROOT, "engine", rel)).read().split("\n")
         ops = []
@@ -100,8 +100,8 @@ class Worker:
         if os.path.exists(self.engine):
             shutil.rmtree(self.engine)
         os.makedirs(self.dir, exist_ok=True)
-        shutil.copytree(os.path.join(ROOT, "engine", "voice"), os.path.join(self.engine, "voice"))
-        shutil.copytree(os.path.join(ROOT, "engine", "phrase"), os.path.join(self.engine, "phrase"))
+        shutil.copytree(os.path.join(ROOT, "engine", "voice"), os.path.join(self.engine, "voice"), copy_function=shutil.copy)
+        shutil.copytree(os.path.join(ROOT, "engine", "phrase"), os.path.join(self.engine, "phrase"), copy_function=shutil.copy)
         rc, out = run(["cmake", "-S", os.path.join(ROOT, "tools", "mutate"), "-B", self.build,
                        "-DCMAKE_BUILD_TYPE=None", "-DCMAKE_CXX_FLAGS=-O1", f"-DKORVANE_ENGINE_DIR={self.engine}"])
         if rc != 0:
@@ -161,12 +161,16 @@ def main():
     ap.add_argument("--only", default="")
     ap.add_argument("--report", default="")
     ap.add_argument("--sample", type=int, default=0, help="run only this many, chosen at random (fixed seed)")
+    ap.add_argument("--done", default="", help="a log of an earlier run whose mutants are not run again")
     ap.add_argument("--list", action="store_true")
     args = ap.parse_args()
 
     todo = mutants(args.operators, args.only)
     if args.sample and args.sample < len(todo):
-        todo = sorted(random.Random(18).sample(todo, args.sample), key=lambda m: (m[0], m[1]))
+        todo = random.Random(18).sample(todo, args.sample)
+    if args.done:
+        done = set(tuple(line.split("\t")[:2]) for line in open(args.done) if "\t" in line)
+        todo = [m for m in todo if (f"{m[0]}:{m[1] + 1}", m[3]) not in done]
     if args.list:
         for rel, n, mutated, what in todo:
             print(f"{rel}:{n + 1}\t{what}\t{mutated.strip()}")
@@ -216,8 +220,8 @@ def main():
         with lock:
             results.append(result)
             r = result
-            print(f"{r[0]}:{r[1] + 1}\t{r[2]}\t{r[3]}\t{'caught' if r[5] else 'SURVIVED'}\t{' '.join(r[6][:4])}",
-                  flush=True)
+            verdict = "-" if r[3] == "does not build" else "caught" if r[5] else "SURVIVED"
+            print(f"{r[0]}:{r[1] + 1}\t{r[2]}\t{r[3]}\t{verdict}\t{' '.join(r[6][:4])}", flush=True)
         return result
 
     with futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
