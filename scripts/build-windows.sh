@@ -4,25 +4,28 @@
 #   build-win/Korvane_artefacts/Release/VST/Korvane.dll     (VST 2.4)
 # and lists their sizes and the DLLs they import.
 #
-#   scripts/build-windows.sh [--test [--reference <native build dir>]] [--jobs n]
+#   scripts/build-windows.sh [--test [--build-only] [--reference <native build dir>]] [--jobs n]
 #
 # --test also cross-builds the host tool and the tests and runs them under
 # Wine with ctest: the host-code and VST2 entry-point tests against both
 # modules, their render against the Linux build's (the native korvane_host
 # and VST3 of the reference build, default build-debug, built there if
-# missing) and the editor on an X screen (Xvfb).
+# missing) and the editor on an X screen (Xvfb). --build-only builds all that
+# and stops before the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 test=0
+build_only=0
 reference=build-debug
 jobs=$(nproc)
 while [ $# -gt 0 ]; do
     case "$1" in
         --test) test=1 ;;
+        --build-only) build_only=1 ;;
         --reference) reference="$2"; shift ;;
         --jobs) jobs="$2"; shift ;;
-        *) echo "usage: $0 [--test [--reference <native build dir>]] [--jobs n]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--test [--build-only] [--reference <native build dir>]] [--jobs n]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -48,7 +51,9 @@ if [ $test = 1 ]; then
     reference_options=(-DKORVANE_REFERENCE_HOST="$(realpath "$host")" -DKORVANE_REFERENCE_VST3="$(realpath "$vst3")")
 fi
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
+generator=()
+[ ! -f "$build/CMakeCache.txt" ] && command -v ninja > /dev/null && generator=(-G Ninja)
+cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-mingw64.cmake" \
     -DJUCE_DIR="$juce_dir" -DKORVANE_MINGW_PREFIX="$prefix" "${reference_options[@]}"
 targets=(Korvane_VST3 Korvane_VST)
@@ -61,7 +66,7 @@ for module in "$build"/Korvane_artefacts/Release/VST3/Korvane.vst3/Contents/x86_
          $(x86_64-w64-mingw32-objdump -p "$module" | sed -n 's/^\s*DLL Name: //p' | sort -f)
 done
 
-[ $test = 1 ] || exit 0
+[ $test = 1 ] && [ $build_only = 0 ] || exit 0
 
 # A fresh Wine prefix takes a while to set up: do it once, before tests run
 # side by side. Stop this prefix's Wine server when done.

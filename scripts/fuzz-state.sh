@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
 # Builds the plug-in state fuzzer with clang (address and undefined-behaviour
 # sanitizers) and runs it for a bounded time.
-#   scripts/fuzz-state.sh [seconds, default 300] [jobs, default 1]
+#   scripts/fuzz-state.sh [seconds, default 300] [jobs, default 1] [build jobs, default all cores]
 # Findings are written to build-fuzz/findings/; the corpus grows in
 # build-fuzz/state-corpus/ and is reused by the next run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
 jobs=${2:-1}
+build_jobs=${3:-$(nproc)}
 build=build-fuzz
 
 scripts/install-deps.sh
 
 cmake -S . -B "$build" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
     -DKORVANE_BUILD_FUZZERS=ON -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_TOOLS=OFF \
     -DKORVANE_SANITIZE="address,undefined" \
     -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=undefined"
-cmake --build "$build" --parallel "$(nproc)" --target korvane_state_fuzzer
+cmake --build "$build" --parallel "$build_jobs" --target korvane_state_fuzzer
 
 corpus="$build/state-corpus"
 findings="$build/findings"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Debian 12 packages the build, the tests and the demo need.
+# Exits 3, naming them, when some are not to be had from the machine's
+# package sources (scripts/test.sh skips the Windows stages then).
 set -euo pipefail
 
 packages=(
-    juce-modules-source fst-dev cmake g++ make pkg-config ccache
+    juce-modules-source fst-dev cmake g++ make ninja-build lld pkg-config ccache
     libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
     libpng-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev libfreetype-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libasound2-dev
@@ -25,4 +27,12 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
+unavailable=()
+for p in "${missing[@]}"; do
+    apt-cache policy "$p" 2>/dev/null | grep -q '^  Candidate: [^(]' || unavailable+=("$p")
+done
+if [ ${#unavailable[@]} -gt 0 ]; then
+    echo "not available from this machine's package sources: ${unavailable[*]}" >&2
+    exit 3
+fi
 $sudo apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,58 +1,182 @@
 #!/usr/bin/env bash
-# Builds and runs every test:
-#   1. the plug-in, the tools and the tests in Debug;
-#   2. all tests again under AddressSanitizer with UndefinedBehaviorSanitizer
-#      (plus ten minutes of audio per sample rate), and under ThreadSanitizer;
-#   3. the state fuzzer, for a bounded time;
-#   4. the 64-bit Windows modules, cross-built and tested under Wine;
-#   5. the Debug tests.
-# Tests that put windows on screen run on a virtual X display.
+# Builds and runs every test, stage by stage, and ends with a table of the
+# stages and their times:
+#   debug    the plug-in, the tools and every test in Debug;
+#   windows  the 64-bit Windows modules cross-built and tested under Wine;
+#   asan     every test again under AddressSanitizer with
+#            UndefinedBehaviorSanitizer (float-to-integer overflow included),
+#            the soak rendering KORVANE_SOAK_SECONDS of audio per sample rate;
+#   tsan     the suites that run threads (ctest label "threads") under
+#            ThreadSanitizer, in a tree that builds only those;
+#   fuzz     the state fuzzer, for KORVANE_FUZZ_SECONDS.
+# Tests that put windows on screen run on a virtual X display, one at a time.
+# A failing build stops the run; after failing tests the later stages still
+# run, and the run fails at the end. A stage is skipped only when a package it
+# needs is not to be had from the machine's package sources; that is said
+# loudly, and any other reason to skip is a failure.
+#   KORVANE_JOBS (default: the cores this process may use)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
 
-jobs=$(nproc)
+jobs="${KORVANE_JOBS:-$(nproc)}"
+soak_seconds="${KORVANE_SOAK_SECONDS:-600}"
+fuzz_seconds="${KORVANE_FUZZ_SECONDS:-120}"
 # Let a fresh clone in another folder reuse the compiler cache of earlier
-# runs; five build trees have to fit in it.
+# runs; four build trees have to fit in it.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 sanitizers="$PWD/tests/sanitizers"
+logs="$PWD/build-logs"
+mkdir -p "$logs"
+
+names=() seconds=() results=()
+failed=0 stopped=0
+# Each ctest run's "failed total" counts, for the closing line.
+counts_file="$logs/ctest-counts"
+: > "$counts_file"
+
+record() {
+    names+=("$1") seconds+=("$2") results+=("$3")
+}
+
+# stage [--goes-on] <name> <command...>: runs the command with errors fatal
+# to it, timed. Unless --goes-on, its failure stops the stages after it.
+stage() {
+    local goes_on=0
+    [ "$1" = --goes-on ] && { goes_on=1; shift; }
+    local name=$1 start=$SECONDS rc
+    shift
+    if [ $stopped -ne 0 ]; then
+        record "$name" - "not run (an earlier stage failed)"
+        return 0
+    fi
+    echo "=== $name"
+    set +e
+    (set -e; "$@")
+    rc=$?
+    set -e
+    if [ $rc -eq 0 ]; then
+        record "$name" $((SECONDS - start)) passed
+    else
+        record "$name" $((SECONDS - start)) "FAILED (exit $rc)"
+        failed=1
+        [ $goes_on -eq 1 ] || stopped=1
+    fi
+    echo "=== $name: ${seconds[-1]} s, ${results[-1]}"
+}
+
+skip() {
+    record "$1" - "SKIPPED: $2"
+    echo "!!! $1 SKIPPED: $2 !!!" >&2
+}
+
+report() {
+    local i total=0
+    echo
+    echo "=== stages"
+    printf '%-34s %8s  %s\n' stage seconds result
+    for i in "${!names[@]}"; do
+        printf '%-34s %8s  %s\n' "${names[$i]}" "${seconds[$i]}" "${results[$i]}"
+        [ "${seconds[$i]}" = - ] || total=$((total + seconds[i]))
+    done
+    printf '%-34s %8s\n' total "$total"
+    local passed=0 failures=0 f n
+    while read -r f n; do
+        failures=$((failures + f)) passed=$((passed + n - f))
+    done < "$counts_file"
+    echo "tests: $passed passed, $failures failed"
+}
+trap report EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+configure() {
+    local dir=$1
+    shift
+    local generator=()
+    # Ninja schedules the whole tree at once; a tree made earlier keeps its own generator.
+    [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja > /dev/null && generator=(-G Ninja)
+    cmake -S . -B "$dir" "${generator[@]}" -DKORVANE_BUILD_TESTS=ON "$@"
+}
 
 build() {
     local dir=$1
     shift
-    cmake -S . -B "$dir" -DKORVANE_BUILD_TESTS=ON "$@"
+    configure "$dir" "$@"
     cmake --build "$dir" --parallel "$jobs"
 }
 
+# run_tests <build dir> [ctest options]: under a virtual X display; the
+# counts go into the closing line.
 run_tests() {
+    local dir=$1 log
+    shift
+    log="$logs/ctest-$(basename "$dir").log"
+    local rc=0
+    # Many tests wait on a paced audio thread or the display; more of them
+    # than cores keeps the cores busy.
     xvfb-run -a -s "-screen 0 1280x1024x24" \
-        ctest --test-dir "$1" --output-on-failure --parallel "$jobs"
+        ctest --test-dir "$dir" --output-on-failure --parallel $((jobs * 2)) "$@" 2>&1 | tee "$log" || rc=$?
+    local counts
+    counts="$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$log" | tail -1)"
+    [ -n "$counts" ] && echo "$counts" >> "$counts_file"
+    # ctest closing on no test at all is a failure, not a pass.
+    [ $rc -eq 0 ] && [ -n "$counts" ] && [ "${counts#* }" -gt 0 ]
 }
 
-timed() {
-    local start=$SECONDS
-    "$@"
-    echo "=== $* : $((SECONDS - start)) s"
+asan_env() {
+    ASAN_OPTIONS="halt_on_error=1" LSAN_OPTIONS="suppressions=$sanitizers/lsan.supp" \
+    UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 suppressions=$sanitizers/ubsan.supp" \
+    KORVANE_SOAK_SECONDS="$soak_seconds" "$@"
 }
 
-timed build build-debug -DCMAKE_BUILD_TYPE=Debug
+tsan_env() {
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$sanitizers/tsan.supp" "$@"
+}
 
-# GCC leaves float-to-integer overflow out of "undefined".
-timed build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_SANITIZE=address,undefined,float-cast-overflow
-ASAN_OPTIONS="halt_on_error=1" LSAN_OPTIONS="suppressions=$sanitizers/lsan.supp" \
-UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 suppressions=$sanitizers/ubsan.supp" KORVANE_SOAK_SECONDS=600 \
-    timed run_tests build-asan
+# The sanitizer trees: line tables are all a report's stack needs, and -O1
+# is what the sanitizers are meant for; both compile faster than -O2 -g.
+sanitizer_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
+                 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+tsan_targets=(korvane_engine_tests korvane_validation_tests)
 
-timed build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_SANITIZE=thread
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$sanitizers/tsan.supp" \
-    timed run_tests build-tsan
+stage "packages" scripts/install-deps.sh
 
-timed scripts/fuzz-state.sh 120
+stage "debug: build" build build-debug -DCMAKE_BUILD_TYPE=Debug
+stage --goes-on "debug: tests" run_tests build-debug
 
-if scripts/install-deps.sh --windows && scripts/build-mingw-deps.sh > /dev/null; then
-    timed scripts/build-windows.sh --test --reference build-debug --jobs "$jobs"
-else
-    echo "!!! WINDOWS BUILD AND TESTS SKIPPED: their packages could not be installed !!!" >&2
+# The Windows stages: a package that this machine's sources do not have is a
+# loud skip (install-deps.sh exits 3 then); anything else that fails, fails.
+windows=1
+if [ $stopped -eq 0 ]; then
+    start=$SECONDS rc=0
+    scripts/install-deps.sh --windows || rc=$?
+    if [ $rc -eq 3 ]; then
+        windows=0
+        skip "windows" "its packages are not available from this machine's package sources"
+    elif [ $rc -ne 0 ]; then
+        record "windows: packages" $((SECONDS - start)) "FAILED (exit $rc)"
+        failed=1 stopped=1
+    else
+        record "windows: packages" $((SECONDS - start)) passed
+    fi
+fi
+if [ $windows -eq 1 ]; then
+    stage "windows: MinGW codecs" scripts/build-mingw-deps.sh
+    stage "windows: build" scripts/build-windows.sh --test --build-only --reference build-debug --jobs "$jobs"
+    stage --goes-on "windows: tests under Wine" scripts/build-windows.sh --test --reference build-debug --jobs "$jobs"
 fi
 
-timed run_tests build-debug
+# GCC leaves float-to-integer overflow out of "undefined".
+stage "asan+ubsan: build" build build-asan "${sanitizer_flags[@]}" -DKORVANE_SANITIZE=address,undefined,float-cast-overflow
+stage --goes-on "asan+ubsan: tests" asan_env run_tests build-asan
+
+tsan_build() {
+    configure build-tsan "${sanitizer_flags[@]}" -DKORVANE_SANITIZE=thread
+    cmake --build build-tsan --parallel "$jobs" --target "${tsan_targets[@]}"
+}
+stage "tsan: build (threaded suites)" tsan_build
+stage --goes-on "tsan: tests" tsan_env run_tests build-tsan -L threads
+
+stage --goes-on "fuzz: build and ${fuzz_seconds} s run" scripts/fuzz-state.sh "$fuzz_seconds" 1 "$jobs"
+
+[ $failed -eq 0 ]

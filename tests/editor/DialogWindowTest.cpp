@@ -33,7 +33,13 @@ namespace
         return texts;
     }
 
-    void pump (int ms = 100) { pumpMessagesFor (ms); }
+    // The editor's callback for a dialog's result hides the dialog and then
+    // acts on the result, all in one go: once it is hidden, the result has
+    // been acted on.
+    void waitUntilHidden (juce::AlertWindow& w)
+    {
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! w.isVisible(); }, patienceMs)) << "the dialog stayed open";
+    }
 
     // Clicks the window's button as a user would, and lets the callback run.
     void answer (juce::AlertWindow& w, const juce::String& buttonText)
@@ -42,7 +48,7 @@ namespace
             if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == buttonText)
             {
                 b->triggerClick();
-                pump();
+                waitUntilHidden (w);
                 return;
             }
         ADD_FAILURE() << "no button " << buttonText;
@@ -64,7 +70,7 @@ protected:
     void TearDown() override
     {
         EditorTest::TearDown();
-        pump();   // lets the framework deliver the results of windows that went with the editor
+        deliverQueuedMessages();   // the results of windows that went with the editor
     }
 
     const juce::String language = juce::SystemStats::getDisplayLanguage();
@@ -129,7 +135,7 @@ TEST_F (DialogWindowTest, WithAnUpdateTheLogoAndTheNoticeOfferTheWebSite)
         else
         {
             window.exitModalState (0);
-            pump();
+            waitUntilHidden (window);
         }
 
         EXPECT_FALSE (window.isVisible());
@@ -160,9 +166,10 @@ TEST_F (DialogWindowTest, ClosingTheEditorWithADialogOpenIsHarmless)
         editor->buttonClicked (&Access::logo (*editor));
         ASSERT_EQ (visibleAlertWindows().size(), 1u);
 
-        // The framework still delivers the dismissed window's result.
+        // The framework still delivers the dismissed window's result, after
+        // the editor is gone.
         editor.reset();
-        pump (200);
+        EXPECT_TRUE (deliverQueuedMessages());
 
         EXPECT_TRUE (alertWindows().empty());
         EXPECT_TRUE (launched.isEmpty());

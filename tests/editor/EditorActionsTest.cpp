@@ -100,7 +100,7 @@ TEST_F (EditorTest, ALearnEndsByItselfAfterItsTimeOut)
     EXPECT_TRUE (answeredDisplay.bannerVisible);
 
     const auto bothEnded = [&] { return ! Access::isLearning (silent) && ! Access::isLearning (*answeredEditor); };
-    ASSERT_TRUE (pumpMessagesUntil (bothEnded, 8000));
+    ASSERT_TRUE (pumpMessagesUntil (bothEnded, patienceMs));
     EXPECT_GE (juce::Time::getMillisecondCounter() - started, 4900u);
 
     EXPECT_EQ (processor->getMidiBinding ("cutoff"), std::nullopt);

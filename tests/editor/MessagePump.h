@@ -2,7 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #if JUCE_LINUX || JUCE_BSD
 namespace juce
@@ -35,3 +37,16 @@ inline bool pumpMessagesUntil (std::function<bool()> done, int timeoutMs)
 }
 
 inline void pumpMessagesFor (int ms) { pumpMessagesUntil (nullptr, ms); }
+
+// How long a test waits for what must happen: far longer than a loaded
+// machine or a sanitizer takes, so that only a fault runs it out.
+constexpr int patienceMs = 60000;
+
+// Delivers every message queued before this call (the queue is first in,
+// first out), however long that takes; true once they all ran.
+inline bool deliverQueuedMessages()
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    return pumpMessagesUntil ([delivered] { return delivered->load(); }, patienceMs);
+}

@@ -12,10 +12,15 @@ TEST (ConcurrentHandover, MessageThreadOperationsDuringAudio)
     processor.prepareToPlay (48000.0, 128);
 
     std::atomic<bool> audioDone { false };
+    std::atomic<bool> messageThreadAtWork { false };
     std::thread audio ([&]
     {
         // However this thread ends, the others must stop waiting for it.
         struct Finish { std::atomic<bool>& done; ~Finish() { done = true; } } finish { audioDone };
+        // Audio starts once the message thread is at work, so that the two
+        // overlap however a busy machine schedules them.
+        while (! messageThreadAtWork)
+            std::this_thread::yield();
         std::mt19937 rng (7);
         juce::AudioBuffer<float> buffer (2, 128);
         juce::MidiBuffer midi;
@@ -71,11 +76,11 @@ TEST (ConcurrentHandover, MessageThreadOperationsDuringAudio)
         sum += processor.eighthToggle.load() + processor.legatoActive.load() + processor.accentActive.load();
         sum += processor.phraseRunning.load() + (double) processor.phraseSteps.size();
         ++round;
+        messageThreadAtWork = true;
         std::this_thread::yield();
     }
     audio.join();
     host.join();
 
-    EXPECT_GT (round, 0);
     EXPECT_TRUE (std::isfinite (sum));
 }

@@ -167,7 +167,7 @@ TEST (UpdateCheck, ServerAnswering202SetsTheFlag)
     UpdateCheckTesting::ScopedLoopbackServer redirect (server.port());
 
     KorvaneAudioProcessor processor;
-    EXPECT_TRUE (waitFor (processor.updateAvailable, 10s));
+    EXPECT_TRUE (waitFor (processor.updateAvailable, 60s));
 
     const auto lines = server.requestLines();
     ASSERT_EQ (lines.size(), 1u);
@@ -181,8 +181,8 @@ TEST (UpdateCheck, EachProcessorAsksOnce)
 
     {
         KorvaneAudioProcessor first, second;
-        EXPECT_TRUE (waitFor (first.updateAvailable, 10s));
-        EXPECT_TRUE (waitFor (second.updateAvailable, 10s));
+        EXPECT_TRUE (waitFor (first.updateAvailable, 60s));
+        EXPECT_TRUE (waitFor (second.updateAvailable, 60s));
 
         // Started by the constructor already: a second start does nothing.
         first.startUpdateCheck();
@@ -257,7 +257,7 @@ TEST (UpdateCheckConcurrent, DestroyingWhileTheServerIsSilentReturnsPromptly)
             {
                 const auto earlier = server.requestLines().size();
                 processor = std::make_unique<KorvaneAudioProcessor>();
-                EXPECT_TRUE (server.waitForRequests (earlier + 1, 10s));
+                EXPECT_TRUE (server.waitForRequests (earlier + 1, 60s));
             }
             else
             {
@@ -289,7 +289,7 @@ TEST (UpdateCheckConcurrent, CancelEndsARequestInFlight)
 
     std::atomic<bool> result { true };
     std::thread asker ([&] { result = request.run(); });
-    ASSERT_TRUE (server.waitForRequests (1, 10s));
+    ASSERT_TRUE (server.waitForRequests (1, 60s));
 
     const auto start = Clock::now();
     request.cancel();

@@ -176,7 +176,7 @@ protected:
     void waitForBlocks (int count)
     {
         const int target = blocksPlayed + count;
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return blocksPlayed >= target; }, 10000));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return blocksPlayed >= target; }, patienceMs));
     }
 
     // As the plug-in wrappers close an editor: the processor is told first.
@@ -241,7 +241,7 @@ TEST_F (EditorWhilePlaying, OpenedAndClosedRepeatedly)
             continue;
         }
 
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return display.frames >= 2 && hasPainted (korvane); }, 10000))
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return display.frames >= 2 && hasPainted (korvane); }, patienceMs))
             << display.frames << " frames";
 
         // Once, or twice in a row as a dragged window corner does.
@@ -253,7 +253,7 @@ TEST_F (EditorWhilePlaying, OpenedAndClosedRepeatedly)
             lastSize = Layout (width, height);
         }
         const int framesBefore = display.frames;
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return display.frames > framesBefore; }, 10000));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return display.frames > framesBefore; }, patienceMs));
 
         // Hosts differ in whether they take the window down first.
         if (cycle % 2 == 0)
@@ -261,11 +261,11 @@ TEST_F (EditorWhilePlaying, OpenedAndClosedRepeatedly)
         close (editor);
     }
 
-    pumpMessagesFor (50);
+    // Enough blocks for notes to have sounded, however slowly they came.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return blocksPlayed > 30; }, patienceMs));
     stopAudio();
     check.expectClean ("editor opened and closed while playing");
     EXPECT_GT (check.peak, 0.0);
-    EXPECT_GT (blocksPlayed, 30);
 }
 
 TEST_F (EditorWhilePlaying, StateSetFromABackgroundThreadWhileTheEditorIsOpen)
@@ -279,7 +279,7 @@ TEST_F (EditorWhilePlaying, StateSetFromABackgroundThreadWhileTheEditorIsOpen)
     ASSERT_NE (editor, nullptr);
     auto& korvane = dynamic_cast<KorvaneAudioProcessorEditor&> (*editor);
     auto& display = show (*editor);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return display.frames >= 2 && hasPainted (korvane); }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return display.frames >= 2 && hasPainted (korvane); }, patienceMs));
 
     constexpr int rounds = 300;
     std::atomic<int> restored { 0 };
@@ -300,11 +300,11 @@ TEST_F (EditorWhilePlaying, StateSetFromABackgroundThreadWhileTheEditorIsOpen)
 
     // The user goes on working meanwhile: a learn started, the window resized.
     // No early return before the join: the thread uses this scope.
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return restored >= rounds / 3; }, 60000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return restored >= rounds / 3; }, patienceMs));
     EditorTestAccess::learn (korvane, "resonance").triggerClick();
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return restored >= rounds * 2 / 3; }, 60000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return restored >= rounds * 2 / 3; }, patienceMs));
     editor->setSize (EditorLayout::designWidth * 3 / 2, EditorLayout::designHeight * 3 / 2);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return restored >= rounds; }, 60000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return restored >= rounds; }, patienceMs));
     restorer.join();
     korvane.endMidiLearn();
 
@@ -336,7 +336,7 @@ TEST_F (EditorWhilePlaying, StateSetFromABackgroundThreadWhileTheEditorIsOpen)
         }
         return true;
     };
-    EXPECT_TRUE (pumpMessagesUntil (editorShowsKnown, 5000));
+    EXPECT_TRUE (pumpMessagesUntil (editorShowsKnown, patienceMs));
 
     for (int i = 0; i < ParameterIds::count; ++i)
     {
@@ -349,6 +349,7 @@ TEST_F (EditorWhilePlaying, StateSetFromABackgroundThreadWhileTheEditorIsOpen)
     }
 
     close (editor);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return blocksPlayed > 30; }, patienceMs));
     stopAudio();
     check.expectClean ("states restored with the editor open");
     EXPECT_GT (check.peak, 0.0);

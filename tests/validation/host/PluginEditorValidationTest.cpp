@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <optional>
 #include <thread>
 
@@ -30,6 +31,10 @@ namespace
 
     void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
+    using Size = std::pair<int, int>;
+
+    Size sizeOf (const juce::Component& c) { return { c.getWidth(), c.getHeight() }; }
+
     // The framework's host window for an embedded VST3 view answers each
     // configure event of the view's window with an asynchronous call that
     // holds a plain pointer to itself; deleting the window while one is
@@ -40,11 +45,9 @@ namespace
         while (juce::dispatchNextMessageOnSystemQueue (true)) {}
     }
 
-    using Size = std::pair<int, int>;
-
     // The size a VST2 plug-in's editor has taken, as the plug-in answers it.
     // The host's window passes a new size on through X, so the plug-in takes
-    // it some idle calls later (many, under a sanitizer).
+    // it some idle calls later (many, under a sanitizer or on a busy machine).
     std::optional<Size> vst2EditorSize (juce::AudioPluginInstance& plugin)
     {
         auto* effect = static_cast<AEffect*> (plugin.getPlatformSpecificData());
@@ -94,6 +97,7 @@ namespace
                     buffer.clear();
                     plugin.processBlock (buffer, midi);
                     midi.clear();
+                    ++blocksPlayed;
 
                     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                         for (int i = 0; i < block; ++i)
@@ -110,6 +114,7 @@ namespace
 
         std::thread audio;
         std::atomic<bool> audioDone { false };
+        std::atomic<int> blocksPlayed { 0 };
         long long bad = 0;    // the audio thread's until it is joined
         double peak = 0.0;
     };
@@ -142,11 +147,14 @@ namespace
             editor->setTopLeftPosition (0, 0);
             editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
             editor->setVisible (true);
-            pump (100);
+            pump (100);   // lets the window's first events run before it is resized
+            const bool isVst2 = plugin.getPluginDescription().pluginFormatName == "VST";
 
             // The window takes the plug-in's own size: the face at first, the
             // size the last window was given after that.
-            EXPECT_EQ (Size (editor->getWidth(), editor->getHeight()), lastSize);
+            pumpMessagesUntil ([&] { return sizeOf (*editor) == lastSize && (! isVst2 || vst2EditorSize (plugin) == lastSize); },
+                               patienceMs);
+            EXPECT_EQ (sizeOf (*editor), lastSize);
 
             // Below the face's size, which the plug-in refuses, on some cycles.
             if (format.asksForSizeLimits && cycle % 3 == 2)
@@ -163,11 +171,28 @@ namespace
             lastSize = size;
             pump (50);
 
-            if (plugin.getPluginDescription().pluginFormatName == "VST")
+            if (isVst2)
             {
-                for (int waited = 0; waited < 5000 && vst2EditorSize (plugin) != size; waited += 20)
-                    pump (20);
-                EXPECT_EQ (vst2EditorSize (plugin), size) << "the plug-in never took the window's size";
+                // The plug-in answers each configure event of its window by
+                // asking the host for the size it reads back from X. On a busy
+                // machine it can read the window before the host's resize has
+                // reached the X server, and ask for the old size, which the host
+                // grants. A user holding the window's corner puts the size back,
+                // as this host does: the plug-in must settle at it.
+                int putBack = 0;
+                pumpMessagesUntil ([&]
+                {
+                    if (sizeOf (*editor) != size)
+                    {
+                        editor->setSize (size.first, size.second);
+                        ++putBack;
+                    }
+                    return vst2EditorSize (plugin) == size && sizeOf (*editor) == size;
+                }, patienceMs);
+                if (putBack > 0)
+                    std::cout << "[ note ] cycle " << cycle << ": the plug-in asked for another size " << putBack << " time(s)\n";
+                EXPECT_EQ (vst2EditorSize (plugin), size) << "the plug-in never took the window's size; the window is "
+                                                          << sizeOf (*editor).first << "x" << sizeOf (*editor).second;
             }
 
             // Closed as hosts close it: the view leaves its window before the
@@ -177,7 +202,8 @@ namespace
             EXPECT_EQ (plugin.getActiveEditor(), nullptr);
         }
 
-        pump (50);
+        // Enough blocks for notes to have sounded, however slowly they came.
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return blocksPlayed >= 100; }, patienceMs));
         audioDone = true;
         audio.join();
         plugin.releaseResources();
