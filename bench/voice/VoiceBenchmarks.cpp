@@ -1,18 +1,23 @@
-// Cost of one rendered sample per voice at 48 kHz, driven as the processor
-// drives them: note events, then setParameters and renderSample every sample,
-// under flush-to-zero.
+// Cost of one rendered sample per voice, driven as the processor drives them:
+// note events, then setParameters and renderSample every sample, under
+// flush-to-zero. The versusBaseline runs measure the live voices and the
+// kept copy of the earlier ones (baseline/) in turns within one run, so their
+// ratio holds however busy the machine is.
 
 #include "SynthVoiceA.h"
 #include "SynthVoiceB.h"
+#include "baseline/SynthVoiceA.h"
+#include "baseline/SynthVoiceB.h"
 
 #include <benchmark/benchmark.h>
 #include <xmmintrin.h>
 
+#include <cmath>
+#include <ctime>
+
 namespace
 {
-constexpr double sampleRate = 48000.0;
 constexpr double sixteenth = 0.125; // 120 BPM
-constexpr int stepSamples = 6000;
 constexpr int phraseSteps = 16;
 
 struct Knobs
@@ -39,28 +44,58 @@ constexpr Step phrase[phraseSteps] = {
     { 48, false, false, false }, { 0, false, false, true },  { 43, true, false, false },  { 41, false, true, false },
 };
 
+// One voice playing the phrase from its start.
 template <typename Voice>
-void applyStep (Voice& v, const Step& s)
+struct Player
 {
-    if (s.rest)
-        v.clearGate();
-    else
-        v.noteOn (s.note, s.slide && v.gateOn, s.accent);
-}
+    Voice voice;
+    int stepSamples;
+    long sample = 0;
 
-template <typename Voice>
-double renderPhraseSample (Voice& v, const Knobs& k, int sample)
+    Player (double rate, bool exactMath = false) : stepSamples (static_cast<int> (std::lround (sixteenth * rate)))
+    {
+        voice.prepare (rate);
+        voice.setExactMath (exactMath);
+    }
+
+    double next (const Knobs& k)
+    {
+        if (sample % stepSamples == 0)
+        {
+            const Step& s = phrase[(sample / stepSamples) % phraseSteps];
+            if (s.rest)
+                voice.clearGate();
+            else
+                voice.noteOn (s.note, s.slide && voice.gateOn, s.accent);
+        }
+        ++sample;
+        voice.setParameters (k.osc, k.tune, k.detune, k.cutoff, k.resonance, k.envMod, k.decay, k.release, k.accent,
+                             k.subAmount, k.drive, k.output, k.diablo, sixteenth, 0.5f);
+        double out = 0.0;
+        voice.renderSample (out);
+        return out;
+    }
+};
+
+// Both voices sample by sample, as the processor's loop runs them.
+template <typename A, typename B>
+struct BothPlayer
 {
-    if (sample % stepSamples == 0)
-        applyStep (v, phrase[(sample / stepSamples) % phraseSteps]);
-    v.setParameters (k.osc, k.tune, k.detune, k.cutoff, k.resonance, k.envMod, k.decay, k.release, k.accent,
-                     k.subAmount, k.drive, k.output, k.diablo, sixteenth, 0.5f);
-    double out = 0.0;
-    v.renderSample (out);
-    return out;
-}
+    Player<A> a;
+    Player<B> b;
 
+    BothPlayer (double rate, bool exactMath = false) : a (rate, exactMath), b (rate, exactMath) {}
+
+    double next (const Knobs& k) { return 0.5 * a.next (k) + 0.5 * b.next (k); }
+};
+
+using LiveBoth = BothPlayer<SynthVoiceA, SynthVoiceB>;
+using BaselineBoth = BothPlayer<korvane::baseline::SynthVoiceA, korvane::baseline::SynthVoiceB>;
+
+constexpr double benchRate = 48000.0;
 constexpr int samplesPerIteration = 4800;
+
+void setFlushToZero() { _mm_setcsr (_mm_getcsr() | 0x8040); }
 
 void reportPerSample (benchmark::State& state)
 {
@@ -69,54 +104,98 @@ void reportPerSample (benchmark::State& state)
                                                            | benchmark::Counter::kInvert);
 }
 
-template <typename Voice>
-void oneVoice (benchmark::State& state, const Knobs& knobs, bool exactMath)
+template <typename P>
+void run (benchmark::State& state, const Knobs& knobs, bool exactMath)
 {
-    _mm_setcsr (_mm_getcsr() | 0x8040);
-    Voice v;
-    v.prepare (sampleRate);
-    v.setExactMath (exactMath);
-    int sample = 0;
+    setFlushToZero();
+    P player (benchRate, exactMath);
     for (auto _ : state)
-    {
-        for (int i = 0; i < samplesPerIteration; ++i, ++sample)
-            benchmark::DoNotOptimize (renderPhraseSample (v, knobs, sample));
-    }
+        for (int i = 0; i < samplesPerIteration; ++i)
+            benchmark::DoNotOptimize (player.next (knobs));
     reportPerSample (state);
 }
 
-void bothVoices (benchmark::State& state, const Knobs& knobs, bool exactMath)
+double threadSeconds()
 {
-    _mm_setcsr (_mm_getcsr() | 0x8040);
-    SynthVoiceA a;
-    SynthVoiceB b;
-    a.prepare (sampleRate);
-    b.prepare (sampleRate);
-    a.setExactMath (exactMath);
-    b.setExactMath (exactMath);
-    int sample = 0;
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
+}
+
+// Renders `samples` samples and adds the thread's CPU time they took.
+template <typename P>
+void timedChunk (P& player, const Knobs& knobs, int samples, double& seconds)
+{
+    const double start = threadSeconds();
+    for (int i = 0; i < samples; ++i)
+        benchmark::DoNotOptimize (player.next (knobs));
+    seconds += threadSeconds() - start;
+}
+
+// Live and baseline voices in turns, 100 ms of sound each: ns per sample of
+// voice A, voice B and both, and the live / baseline ratio for both.
+void versusBaseline (benchmark::State& state, const Knobs& knobs)
+{
+    setFlushToZero();
+    const double rate = static_cast<double> (state.range (0));
+    const int chunk = static_cast<int> (rate / 10.0);
+
+    Player<SynthVoiceA> liveA (rate);
+    Player<SynthVoiceB> liveB (rate);
+    LiveBoth liveBoth (rate);
+    Player<korvane::baseline::SynthVoiceA> baseA (rate);
+    Player<korvane::baseline::SynthVoiceB> baseB (rate);
+    BaselineBoth baseBoth (rate);
+
+    double tLiveA = 0, tLiveB = 0, tLiveBoth = 0, tBaseA = 0, tBaseB = 0, tBaseBoth = 0;
     for (auto _ : state)
     {
-        for (int i = 0; i < samplesPerIteration; ++i, ++sample)
-        {
-            const double sa = renderPhraseSample (a, knobs, sample);
-            const double sb = renderPhraseSample (b, knobs, sample);
-            benchmark::DoNotOptimize (0.5 * sa + 0.5 * sb);
-        }
+        timedChunk (baseBoth, knobs, chunk, tBaseBoth);
+        timedChunk (liveBoth, knobs, chunk, tLiveBoth);
+        timedChunk (baseA, knobs, chunk, tBaseA);
+        timedChunk (liveA, knobs, chunk, tLiveA);
+        timedChunk (baseB, knobs, chunk, tBaseB);
+        timedChunk (liveB, knobs, chunk, tLiveB);
     }
-    reportPerSample (state);
+
+    const double samples = static_cast<double> (state.iterations()) * chunk;
+    auto ns = [samples] (double seconds) { return benchmark::Counter (1e9 * seconds / samples); };
+    state.counters["A_ns"] = ns (tLiveA);
+    state.counters["A_base_ns"] = ns (tBaseA);
+    state.counters["B_ns"] = ns (tLiveB);
+    state.counters["B_base_ns"] = ns (tBaseB);
+    state.counters["both_ns"] = ns (tLiveBoth);
+    state.counters["both_base_ns"] = ns (tBaseBoth);
+    state.counters["both_ratio"] = benchmark::Counter (tLiveBoth / tBaseBoth);
 }
 } // namespace
 
-void voiceA (benchmark::State& state, const Knobs& knobs, bool exactMath) { oneVoice<SynthVoiceA> (state, knobs, exactMath); }
-void voiceB (benchmark::State& state, const Knobs& knobs, bool exactMath) { oneVoice<SynthVoiceB> (state, knobs, exactMath); }
+void voiceA (benchmark::State& state, const Knobs& knobs, bool exactMath)
+{
+    run<Player<SynthVoiceA>> (state, knobs, exactMath);
+}
+void voiceB (benchmark::State& state, const Knobs& knobs, bool exactMath)
+{
+    run<Player<SynthVoiceB>> (state, knobs, exactMath);
+}
+void bothVoices (benchmark::State& state, const Knobs& knobs, bool exactMath) { run<LiveBoth> (state, knobs, exactMath); }
+void bothVoicesBaseline (benchmark::State& state, const Knobs& knobs, bool exactMath)
+{
+    run<BaselineBoth> (state, knobs, exactMath);
+}
 
-// The shipping (fast) maths, and the standard library's for comparison.
+// 48 kHz, the shipping (fast) maths, and the standard library's for comparison.
 BENCHMARK_CAPTURE (voiceA, defaults, defaults, false);
 BENCHMARK_CAPTURE (voiceB, defaults, defaults, false);
 BENCHMARK_CAPTURE (bothVoices, defaults, defaults, false);
+BENCHMARK_CAPTURE (bothVoicesBaseline, defaults, defaults, false);
 BENCHMARK_CAPTURE (voiceA, busy, busy, false);
 BENCHMARK_CAPTURE (voiceB, busy, busy, false);
 BENCHMARK_CAPTURE (bothVoices, busy, busy, false);
+BENCHMARK_CAPTURE (bothVoicesBaseline, busy, busy, false);
 BENCHMARK_CAPTURE (bothVoices, defaults_libraryMath, defaults, true);
 BENCHMARK_CAPTURE (bothVoices, busy_libraryMath, busy, true);
+
+// The ratio to the earlier voices, per patch and sample rate.
+BENCHMARK_CAPTURE (versusBaseline, defaults, defaults)->Arg (44100)->Arg (48000)->Arg (96000)->Arg (192000);
+BENCHMARK_CAPTURE (versusBaseline, busy, busy)->Arg (44100)->Arg (48000)->Arg (96000)->Arg (192000);
