@@ -7,7 +7,10 @@
 // The phrase runs in blocks of varying size. Knob values change only between
 // blocks (host automation: sweeps, jumps to the extremes of every knob, diablo
 // on and off, tempo changes); notes, releases, returns to held keys and pitch
-// bends fall at sample positions inside the blocks.
+// bends fall at sample positions inside the blocks. The live voices get
+// setParameters as the processor gives it now (at the block's start and after
+// a pitch bend), the kept copy as the processor gave it then (before every
+// sample, after that sample's event).
 //
 // Exit status 1 when any figure is above the budget (default -60 dB, or the
 // first argument).
@@ -322,7 +325,7 @@ struct Render
     std::vector<int> part; // index into parts[] per sample
 };
 
-template <typename A, typename B>
+template <typename A, typename B, bool parametersPerBlock>
 Render render (double rate)
 {
     A voiceA;
@@ -368,27 +371,61 @@ Render render (double rate)
             const double sixteenthSeconds = 60.0 / s.bpm / 4.0;
             const float* k = s.knob;
 
-            for (long j = 0; j < size; ++j)
+            auto setParameters = [&] (auto& voice)
+            {
+                voice.setParameters (k[osc], k[tune], k[detune], k[cutoff], k[resonance], k[envMod], k[decay],
+                                     k[release], k[accent], k[subAmount], k[drive], k[output], s.diablo,
+                                     sixteenthSeconds, keys.pitchBend);
+            };
+            if (parametersPerBlock)
+            {
+                setParameters (voiceA);
+                setParameters (voiceB);
+            }
+
+            for (long j = 0; j < size;)
             {
                 const long now = partStart + done + j;
                 // At most one event per sample, as the processor applies them.
+                const float bendBefore = keys.pitchBend;
                 if (nextEvent < events.size() && events[nextEvent].time <= now)
                     keys.apply (events[nextEvent++]);
 
-                double outA = 0.0, outB = 0.0;
-                voiceA.setParameters (k[osc], k[tune], k[detune], k[cutoff], k[resonance], k[envMod], k[decay],
-                                      k[release], k[accent], k[subAmount], k[drive], k[output], s.diablo,
-                                      sixteenthSeconds, keys.pitchBend);
-                voiceA.renderSample (outA);
-                voiceB.setParameters (k[osc], k[tune], k[detune], k[cutoff], k[resonance], k[envMod], k[decay],
-                                      k[release], k[accent], k[subAmount], k[drive], k[output], s.diablo,
-                                      sixteenthSeconds, keys.pitchBend);
-                voiceB.renderSample (outB);
+                // The live voices render up to the next event in one go.
+                long length = 1;
+                if (parametersPerBlock)
+                {
+                    if (keys.pitchBend != bendBefore)
+                    {
+                        setParameters (voiceA);
+                        setParameters (voiceB);
+                    }
+                    length = size - j;
+                    if (nextEvent < events.size())
+                        length = std::clamp (events[nextEvent].time - now, 1L, length);
+                }
 
-                r.a.push_back (outA);
-                r.b.push_back (outB);
-                r.type.push_back (s.type);
-                r.part.push_back (static_cast<int> (p));
+                const size_t at = r.a.size();
+                r.a.resize (at + static_cast<size_t> (length));
+                r.b.resize (at + static_cast<size_t> (length));
+                if constexpr (parametersPerBlock)
+                {
+                    voiceA.render (&r.a[at], static_cast<int> (length));
+                    voiceB.render (&r.b[at], static_cast<int> (length));
+                }
+                else
+                {
+                    setParameters (voiceA);
+                    voiceA.renderSample (r.a[at]);
+                    setParameters (voiceB);
+                    voiceB.renderSample (r.b[at]);
+                }
+                for (long i = 0; i < length; ++i)
+                {
+                    r.type.push_back (s.type);
+                    r.part.push_back (static_cast<int> (p));
+                }
+                j += length;
             }
             done += size;
         }
@@ -424,8 +461,8 @@ int main (int argc, char** argv)
 
     for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
-        const Render live = render<SynthVoiceA, SynthVoiceB> (rate);
-        const Render base = render<korvane::baseline::SynthVoiceA, korvane::baseline::SynthVoiceB> (rate);
+        const Render live = render<SynthVoiceA, SynthVoiceB, true> (rate);
+        const Render base = render<korvane::baseline::SynthVoiceA, korvane::baseline::SynthVoiceB, false> (rate);
 
         constexpr size_t numParts = std::size (parts);
         Difference a[numParts + 1], b[numParts + 1], mix[numParts + 1];

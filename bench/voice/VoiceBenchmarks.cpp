@@ -1,8 +1,11 @@
-// Cost of one rendered sample per voice, driven as the processor drives them:
-// note events, then setParameters and renderSample every sample, under
-// flush-to-zero. The versusBaseline runs measure the live voices and the
-// kept copy of the earlier ones (baseline/) in turns within one run, so their
-// ratio holds however busy the machine is.
+// Cost of one rendered sample per voice, driven as the processor drives them,
+// under flush-to-zero: setParameters once per block of 64 samples, note
+// events at their samples and render() over the runs between them (the
+// earlier processor called setParameters and renderSample for every sample;
+// the kept copy is driven that way). The versusBaseline runs measure the live voices and the kept copy of
+// the earlier ones (baseline/) in turns within one run, so their ratio holds
+// however busy the machine is; the _sameDriving runs give the live voices
+// setParameters every sample too.
 
 #include "SynthVoiceA.h"
 #include "SynthVoiceB.h"
@@ -14,6 +17,8 @@
 
 #include <cmath>
 #include <ctime>
+#include <vector>
+#include <algorithm>
 
 namespace
 {
@@ -44,8 +49,14 @@ constexpr Step phrase[phraseSteps] = {
     { 48, false, false, false }, { 0, false, false, true },  { 43, true, false, false },  { 41, false, true, false },
 };
 
-// One voice playing the phrase from its start.
-template <typename Voice>
+constexpr int blockSize = 64;
+constexpr int maxChunk = 19200;
+
+// One voice playing the phrase from its start. With `runs`, as the processor
+// drives the live voices: setParameters at the start of every block and
+// render() over the runs of samples between note events. Without, as the
+// earlier processor drove them: setParameters and renderSample every sample.
+template <typename Voice, bool runs>
 struct Player
 {
     Voice voice;
@@ -58,39 +69,70 @@ struct Player
         voice.setExactMath (exactMath);
     }
 
-    double next (const Knobs& k)
+    void setParameters (const Knobs& k)
     {
-        if (sample % stepSamples == 0)
-        {
-            const Step& s = phrase[(sample / stepSamples) % phraseSteps];
-            if (s.rest)
-                voice.clearGate();
-            else
-                voice.noteOn (s.note, s.slide && voice.gateOn, s.accent);
-        }
-        ++sample;
         voice.setParameters (k.osc, k.tune, k.detune, k.cutoff, k.resonance, k.envMod, k.decay, k.release, k.accent,
                              k.subAmount, k.drive, k.output, k.diablo, sixteenth, 0.5f);
-        double out = 0.0;
-        voice.renderSample (out);
-        return out;
+    }
+
+    void noteEvent()
+    {
+        const Step& s = phrase[(sample / stepSamples) % phraseSteps];
+        if (s.rest)
+            voice.clearGate();
+        else
+            voice.noteOn (s.note, s.slide && voice.gateOn, s.accent);
+    }
+
+    void renderInto (double* out, int n, const Knobs& k)
+    {
+        for (int i = 0; i < n;)
+        {
+            if (sample % stepSamples == 0)
+                noteEvent();
+            if constexpr (runs)
+            {
+                if (sample % blockSize == 0)
+                    setParameters (k);
+                const long untilStep = stepSamples - sample % stepSamples;
+                const long untilBlock = blockSize - sample % blockSize;
+                const int length = static_cast<int> (std::min ({ untilStep, untilBlock, static_cast<long> (n - i) }));
+                voice.render (out + i, length);
+                i += length;
+                sample += length;
+            }
+            else
+            {
+                setParameters (k);
+                voice.renderSample (out[i]);
+                ++i;
+                ++sample;
+            }
+        }
     }
 };
 
-// Both voices sample by sample, as the processor's loop runs them.
-template <typename A, typename B>
+// Both voices and their mix.
+template <typename A, typename B, bool runs>
 struct BothPlayer
 {
-    Player<A> a;
-    Player<B> b;
+    Player<A, runs> a;
+    Player<B, runs> b;
+    std::vector<double> outA = std::vector<double> (maxChunk), outB = std::vector<double> (maxChunk);
 
     BothPlayer (double rate, bool exactMath = false) : a (rate, exactMath), b (rate, exactMath) {}
 
-    double next (const Knobs& k) { return 0.5 * a.next (k) + 0.5 * b.next (k); }
+    void renderInto (double* out, int n, const Knobs& k)
+    {
+        a.renderInto (outA.data(), n, k);
+        b.renderInto (outB.data(), n, k);
+        for (int i = 0; i < n; ++i)
+            out[i] = 0.5 * outA[(size_t) i] + 0.5 * outB[(size_t) i];
+    }
 };
 
-using LiveBoth = BothPlayer<SynthVoiceA, SynthVoiceB>;
-using BaselineBoth = BothPlayer<korvane::baseline::SynthVoiceA, korvane::baseline::SynthVoiceB>;
+using LiveBoth = BothPlayer<SynthVoiceA, SynthVoiceB, true>;
+using BaselineBoth = BothPlayer<korvane::baseline::SynthVoiceA, korvane::baseline::SynthVoiceB, false>;
 
 constexpr double benchRate = 48000.0;
 constexpr int samplesPerIteration = 4800;
@@ -109,9 +151,13 @@ void run (benchmark::State& state, const Knobs& knobs, bool exactMath)
 {
     setFlushToZero();
     P player (benchRate, exactMath);
+    std::vector<double> out (samplesPerIteration);
     for (auto _ : state)
-        for (int i = 0; i < samplesPerIteration; ++i)
-            benchmark::DoNotOptimize (player.next (knobs));
+    {
+        player.renderInto (out.data(), samplesPerIteration, knobs);
+        benchmark::DoNotOptimize (out.data());
+        benchmark::ClobberMemory();
+    }
     reportPerSample (state);
 }
 
@@ -124,38 +170,41 @@ double threadSeconds()
 
 // Renders `samples` samples and adds the thread's CPU time they took.
 template <typename P>
-void timedChunk (P& player, const Knobs& knobs, int samples, double& seconds)
+void timedChunk (P& player, const Knobs& knobs, std::vector<double>& out, int samples, double& seconds)
 {
     const double start = threadSeconds();
-    for (int i = 0; i < samples; ++i)
-        benchmark::DoNotOptimize (player.next (knobs));
+    player.renderInto (out.data(), samples, knobs);
+    benchmark::DoNotOptimize (out.data());
+    benchmark::ClobberMemory();
     seconds += threadSeconds() - start;
 }
 
 // Live and baseline voices in turns, 100 ms of sound each: ns per sample of
 // voice A, voice B and both, and the live / baseline ratio for both.
-void versusBaseline (benchmark::State& state, const Knobs& knobs)
+template <bool liveRuns>
+void compare (benchmark::State& state, const Knobs& knobs)
 {
     setFlushToZero();
     const double rate = static_cast<double> (state.range (0));
     const int chunk = static_cast<int> (rate / 10.0);
 
-    Player<SynthVoiceA> liveA (rate);
-    Player<SynthVoiceB> liveB (rate);
-    LiveBoth liveBoth (rate);
-    Player<korvane::baseline::SynthVoiceA> baseA (rate);
-    Player<korvane::baseline::SynthVoiceB> baseB (rate);
+    Player<SynthVoiceA, liveRuns> liveA (rate);
+    Player<SynthVoiceB, liveRuns> liveB (rate);
+    BothPlayer<SynthVoiceA, SynthVoiceB, liveRuns> liveBoth (rate);
+    Player<korvane::baseline::SynthVoiceA, false> baseA (rate);
+    Player<korvane::baseline::SynthVoiceB, false> baseB (rate);
     BaselineBoth baseBoth (rate);
+    std::vector<double> out (maxChunk);
 
     double tLiveA = 0, tLiveB = 0, tLiveBoth = 0, tBaseA = 0, tBaseB = 0, tBaseBoth = 0;
     for (auto _ : state)
     {
-        timedChunk (baseBoth, knobs, chunk, tBaseBoth);
-        timedChunk (liveBoth, knobs, chunk, tLiveBoth);
-        timedChunk (baseA, knobs, chunk, tBaseA);
-        timedChunk (liveA, knobs, chunk, tLiveA);
-        timedChunk (baseB, knobs, chunk, tBaseB);
-        timedChunk (liveB, knobs, chunk, tLiveB);
+        timedChunk (baseBoth, knobs, out, chunk, tBaseBoth);
+        timedChunk (liveBoth, knobs, out, chunk, tLiveBoth);
+        timedChunk (baseA, knobs, out, chunk, tBaseA);
+        timedChunk (liveA, knobs, out, chunk, tLiveA);
+        timedChunk (baseB, knobs, out, chunk, tBaseB);
+        timedChunk (liveB, knobs, out, chunk, tLiveB);
     }
 
     const double samples = static_cast<double> (state.iterations()) * chunk;
@@ -170,13 +219,16 @@ void versusBaseline (benchmark::State& state, const Knobs& knobs)
 }
 } // namespace
 
+void versusBaseline (benchmark::State& state, const Knobs& knobs) { compare<true> (state, knobs); }
+void versusBaseline_sameDriving (benchmark::State& state, const Knobs& knobs) { compare<false> (state, knobs); }
+
 void voiceA (benchmark::State& state, const Knobs& knobs, bool exactMath)
 {
-    run<Player<SynthVoiceA>> (state, knobs, exactMath);
+    run<Player<SynthVoiceA, true>> (state, knobs, exactMath);
 }
 void voiceB (benchmark::State& state, const Knobs& knobs, bool exactMath)
 {
-    run<Player<SynthVoiceB>> (state, knobs, exactMath);
+    run<Player<SynthVoiceB, true>> (state, knobs, exactMath);
 }
 void bothVoices (benchmark::State& state, const Knobs& knobs, bool exactMath) { run<LiveBoth> (state, knobs, exactMath); }
 void bothVoicesBaseline (benchmark::State& state, const Knobs& knobs, bool exactMath)
@@ -199,3 +251,5 @@ BENCHMARK_CAPTURE (bothVoices, busy_libraryMath, busy, true);
 // The ratio to the earlier voices, per patch and sample rate.
 BENCHMARK_CAPTURE (versusBaseline, defaults, defaults)->Arg (44100)->Arg (48000)->Arg (96000)->Arg (192000);
 BENCHMARK_CAPTURE (versusBaseline, busy, busy)->Arg (44100)->Arg (48000)->Arg (96000)->Arg (192000);
+BENCHMARK_CAPTURE (versusBaseline_sameDriving, defaults, defaults)->Arg (48000);
+BENCHMARK_CAPTURE (versusBaseline_sameDriving, busy, busy)->Arg (48000);

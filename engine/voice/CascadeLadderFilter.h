@@ -25,6 +25,18 @@ public:
     // cutoffHz within 5 Hz .. maximumCutoffHz; resonance 0..1.2.
     double process (double input, double cutoffHz, double resonance, bool diablo);
 
+    // What one sample of filtering needs from its cutoff and resonance. A
+    // caller may tune several samples ahead and then process them in order.
+    struct Tuning
+    {
+        double resonance; // set by the caller
+        double stageCoefficient, lastStageCoefficient;
+        double lastStageCutoff;
+        double feedbackGain;
+    };
+    void tune (Tuning& tuning, double cutoffHz, bool diablo);
+    double process (double input, const Tuning& tuning);
+
     // The values the last process() call ran with.
     double feedbackGainInUse() const { return feedbackGain; }
     double lastStageCutoffHz() const { return lastStageCutoff; }
@@ -38,7 +50,9 @@ private:
     void setCutoff (double cutoffHz);
 
     double sampleRate = 48000.0;
+    double piOverRate = pi / 48000.0;
     double maximumCutoff = 0.0;
+    double inverseMaximumCutoff = 0.0;
     OnePoleSmoother stages[4];
     double feedbackSample = 0.0;
     double feedbackGain = 0.0;
@@ -47,6 +61,8 @@ private:
     double cutoffInUse = std::numeric_limits<double>::quiet_NaN();
     double warped = 0.0;          // G of the first three stages
     double warpedLast = 0.0;      // G of the fourth
+    double stageCoefficient = 0.0, lastStageCoefficient = 0.0; // G / (1 + G) of each
+    double lastStageCutoffForCutoff = 0.0;
     double lastStageCutoff = 0.0;
     VoiceMath math;
 };
@@ -57,25 +73,31 @@ inline void CascadeLadderFilter::setCutoff (double fc)
         return;
     cutoffInUse = fc;
 
-    double a, aLast;
-    math.prewarp (pi * fc / sampleRate, warped, a);
-    lastStageCutoff = std::min (0.49 * sampleRate, lastStageRatio * fc);
-    math.prewarp (pi * lastStageCutoff / sampleRate, warpedLast, aLast);
-
-    stages[0].coefficient = a;
-    stages[1].coefficient = a;
-    stages[2].coefficient = a;
-    stages[3].coefficient = aLast;
+    math.prewarp (fc * piOverRate, warped, stageCoefficient);
+    lastStageCutoffForCutoff = std::min (0.49 * sampleRate, lastStageRatio * fc);
+    math.prewarp (lastStageCutoffForCutoff * piOverRate, warpedLast, lastStageCoefficient);
 }
 
-inline double CascadeLadderFilter::process (double input, double fc, double resonance, bool diablo)
+inline void CascadeLadderFilter::tune (Tuning& t, double fc, bool diablo)
 {
     setCutoff (fc);
+    t.stageCoefficient = stageCoefficient;
+    t.lastStageCoefficient = lastStageCoefficient;
+    t.lastStageCutoff = lastStageCutoffForCutoff;
 
-    const double relative = fc / maximumCutoff;
-    const double k = (1.0 - 0.65 * (relative * relative)) * resonance * (diablo ? 3.35 : 3.3)
+    // The resonance gain falls as the cutoff nears the maximum.
+    const double relative = fc * inverseMaximumCutoff;
+    const double k = (1.0 - 0.65 * (relative * relative)) * t.resonance * (diablo ? 3.35 : 3.3)
                    / (((1.0 + warpedLast) * (1.0 + warped) - 1.0) * (diablo ? 0.25 : 0.24) + 1.0);
-    feedbackGain = std::min (3.1, k);
+    t.feedbackGain = std::min (3.1, k);
+}
+
+inline double CascadeLadderFilter::process (double input, const Tuning& t)
+{
+    stages[0].coefficient = stages[1].coefficient = stages[2].coefficient = t.stageCoefficient;
+    stages[3].coefficient = t.lastStageCoefficient;
+    lastStageCutoff = t.lastStageCutoff;
+    feedbackGain = t.feedbackGain;
 
     const double u = softClip (input - softClip (feedbackSample, 0.82, 0.18, math) * feedbackGain, 0.82, 0.18, math);
     double y = stages[0].process (u);
@@ -86,6 +108,14 @@ inline double CascadeLadderFilter::process (double input, double fc, double reso
 
     const double out = (1.0 + 0.22 * feedbackGain) * y;
     return std::fabs (out) < 1e-12 ? 0.0 : out;
+}
+
+inline double CascadeLadderFilter::process (double input, double fc, double resonance, bool diablo)
+{
+    Tuning t;
+    t.resonance = resonance;
+    tune (t, fc, diablo);
+    return process (input, t);
 }
 
 } // namespace korvane
