@@ -1,5 +1,6 @@
 #include "DisplayTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -17,31 +18,49 @@ namespace
                 q->ring[(size_t) (y * 800 + x)] = ring (x, y) ? 1 : 0;
         return q;
     }
+
+    // Eight distinct words, so every colour index shows as itself (the real
+    // palettes give several indices one colour).
+    void useIndexPalette (DisplayRenderer& r)
+    {
+        for (std::uint32_t i = 0; i < 8; ++i)
+            r.activePalette[i] = 0xff000000u | (0x10101u * (i + 1));
+    }
+
+    std::uint32_t indexColour (int index) { return 0xff000000u | (0x10101u * (std::uint32_t) (index + 1)); }
 }
 
-// Palette 0, by which ring sets and dancers cover a pixel.
+// The four palettes, by colour index, and palette 0 active after start-up.
+TEST (RingPlasma, PalettesAreTheFourTables)
+{
+    Rig rig (false);
+    const std::vector<std::vector<std::uint32_t>> expected {
+        { 0xffff00ff, 0xff00ff00, 0xff00ff00, 0xff00ff00, 0xff00ffff, 0xff800080, 0xff800080, 0xff800080 },
+        { 0xff00ffff, 0xff800080, 0xff800080, 0xff800080, 0xffff00ff, 0xffffff00, 0xffffff00, 0xffffff00 },
+        { 0xffffff00, 0xffff00ff, 0xff00ffff, 0xff00ffaa, 0xff0000ff, 0xff800080, 0xff800080, 0xff800080 },
+        { 0xffffa500, 0xffff00ff, 0xff00ff00, 0xff00ffaa, 0xffff0000, 0xff800080, 0xff800080, 0xff800080 },
+    };
+    EXPECT_EQ (rig.renderer.palettes, expected);
+    EXPECT_TRUE (std::equal (rig.renderer.activePalette.begin(), rig.renderer.activePalette.end(), expected[0].begin()));
+}
+
+// The colour index: ring set A adds 1, set B 2, a dancer 4.
 TEST (RingPlasma, ColourIndexAddsRingsAndDancers)
 {
     Rig rig (false);
     auto& r = rig.renderer;
+    useIndexPalette (r);
     std::vector<std::uint32_t> picture ((size_t) (W * H));
 
-    struct Case { bool rings; std::uint8_t dancer; std::uint32_t colour; };
-    const Case cases[] = {
-        { false, 0, 0xffff00ff },   // index 0: magenta
-        { true,  0, 0xff00ff00 },   // 3: both ring sets
-        { false, 4, 0xff00ffff },   // 4: dancer
-        { true,  4, 0xff800080 },   // 7: dancer over both
-    };
-
-    for (const auto& c : cases)
+    struct Case { bool rings; std::uint8_t dancer; int index; };
+    for (const auto& c : { Case { false, 0, 0 }, Case { true, 0, 3 }, Case { false, 4, 4 }, Case { true, 4, 7 } })
     {
         r.ringQuarter = quarterWhere ([&] (int, int) { return c.rings; });
         std::fill (r.silhouetteMask.begin(), r.silhouetteMask.end(), c.dancer);
         r.renderRingPlasma (725, 600, 75, 1000, picture.data());
 
-        EXPECT_EQ (picture.front(), c.colour);
-        EXPECT_EQ (picture.back(), c.colour);
+        EXPECT_EQ (picture.front(), indexColour (c.index));
+        EXPECT_EQ (picture.back(), indexColour (c.index));
     }
 }
 
@@ -52,6 +71,7 @@ TEST (RingPlasma, RingWindowsMirrorTheQuarter)
 {
     Rig rig (false);
     auto& r = rig.renderer;
+    useIndexPalette (r);
     r.ringQuarter = quarterWhere ([] (int x, int) { return x < 300; });
     std::fill (r.silhouetteMask.begin(), r.silhouetteMask.end(), (std::uint8_t) 0);
     std::vector<std::uint32_t> picture ((size_t) (W * H));
@@ -60,21 +80,29 @@ TEST (RingPlasma, RingWindowsMirrorTheQuarter)
     auto at = [&] (int x, int y) { return picture[(size_t) (y * W + x)]; };
     for (int y : { 0, 70, 143 })
     {
-        EXPECT_EQ (at (0, y), 0xff00ff00u) << "index 2: set B only";
-        EXPECT_EQ (at (224, y), 0xff00ff00u);
-        EXPECT_EQ (at (225, y), 0xffff00ffu) << "index 0";
-        EXPECT_EQ (at (574, y), 0xffff00ffu);
-        EXPECT_EQ (at (575, y), 0xff00ff00u) << "index 1: set A only";
-        EXPECT_EQ (at (735, y), 0xff00ff00u);
+        EXPECT_EQ (at (0, y), indexColour (2)) << "set B only";
+        EXPECT_EQ (at (224, y), indexColour (2));
+        EXPECT_EQ (at (225, y), indexColour (0));
+        EXPECT_EQ (at (574, y), indexColour (0));
+        EXPECT_EQ (at (575, y), indexColour (1)) << "set A only";
+        EXPECT_EQ (at (735, y), indexColour (1));
     }
+
+    // A dancer over either set alone, or over neither.
+    std::fill (r.silhouetteMask.begin(), r.silhouetteMask.end(), (std::uint8_t) 4);
+    r.renderRingPlasma (725, 600, 75, 1000, picture.data());
+    EXPECT_EQ (at (0, 70), indexColour (6));
+    EXPECT_EQ (at (400, 70), indexColour (4));
+    EXPECT_EQ (at (700, 70), indexColour (5));
+    std::fill (r.silhouetteMask.begin(), r.silhouetteMask.end(), (std::uint8_t) 0);
 
     // Rows mirror the same way: rings only in the quarter's rows below 100.
     r.ringQuarter = quarterWhere ([] (int, int y) { return y < 100; });
     r.renderRingPlasma (0, 1450, 0, 1450, picture.data());   // map rows 1450.. are quarter rows 149..
-    EXPECT_EQ (at (10, 0), 0xffff00ffu);
-    EXPECT_EQ (at (10, 49), 0xffff00ffu);
-    EXPECT_EQ (at (10, 50), 0xff00ff00u) << "both sets from map row 1500 on";
-    EXPECT_EQ (at (10, 143), 0xff00ff00u);
+    EXPECT_EQ (at (10, 0), indexColour (0));
+    EXPECT_EQ (at (10, 49), indexColour (0));
+    EXPECT_EQ (at (10, 50), indexColour (3)) << "both sets from map row 1500 on";
+    EXPECT_EQ (at (10, 143), indexColour (3));
 }
 
 TEST (RingPlasma, EmbeddedRingsAreThere)

@@ -153,28 +153,42 @@ TEST_F (EditorPaintTest, CanvasKeepsItsAspectAndScalesByNearestNeighbour)
 
 //==============================================================================
 // Pictures of the whole face for looking at: a fresh editor, and one with
-// the host playing, a phrase running, a learn pending and diablo on.
+// the host playing, a phrase running, a learn pending and diablo on. Each
+// file must read back as the picture taken, and the two faces must show
+// their run lamp as the player stands.
 TEST_F (EditorPaintTest, WritesSnapshots)
 {
     const juce::File dir (KORVANE_EDITOR_SNAPSHOT_DIR);
     ASSERT_TRUE (dir.createDirectory());
 
-    auto write = [&] (const juce::Image& image, const juce::String& name)
+    auto write = [&] (const juce::Image& image, int w, int h, const juce::String& name)
     {
+        ASSERT_EQ (image.getWidth(), w);
+        ASSERT_EQ (image.getHeight(), h);
         const auto file = dir.getChildFile (name);
         file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        {
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        }
+        const auto readBack = juce::ImageFileFormat::loadFrom (file);
+        ASSERT_TRUE (readBack.isValid()) << name;
+        ASSERT_EQ (readBack.getBounds(), image.getBounds()) << name;
+        EXPECT_EQ (differingPixels (readBack, image.getBounds(), image), 0) << name;
     };
 
+    juce::Image idleFace, busyFace;
     auto& e = openEditor();
     for (int i = 0; i < 3; ++i)
         e.timerCallback();
     for (auto [w, h] : { std::pair { 800, 560 }, std::pair { 1600, 1120 }, std::pair { 1000, 560 } })
     {
         e.setSize (w, h);
-        write (e.createComponentSnapshot (e.getLocalBounds()), "editor_" + juce::String (w) + "x" + juce::String (h) + ".png");
+        const auto image = e.createComponentSnapshot (e.getLocalBounds());
+        write (image, w, h, "editor_" + juce::String (w) + "x" + juce::String (h) + ".png");
+        if (w == 800)
+            idleFace = image;
     }
 
     setParameter ("diablo", 1.0f);
@@ -193,7 +207,15 @@ TEST_F (EditorPaintTest, WritesSnapshots)
     for (auto [w, h] : { std::pair { 800, 560 }, std::pair { 1600, 1120 } })
     {
         busy.setSize (w, h);
-        write (busy.createComponentSnapshot (busy.getLocalBounds()), "editor_busy_" + juce::String (w) + "x" + juce::String (h) + ".png");
+        const auto image = busy.createComponentSnapshot (busy.getLocalBounds());
+        write (image, w, h, "editor_busy_" + juce::String (w) + "x" + juce::String (h) + ".png");
+        if (w == 800)
+            busyFace = image;
     }
     processor->cancelMidiLearn();
+
+    EXPECT_EQ (differingPixels (idleFace, runLamp, bare (runLamp)), 0);
+    EXPECT_EQ (differingPixels (busyFace, runLamp, lampOver (runLamp)), 0);
+    EXPECT_GT (differingPixels (busyFace, idleFace.getBounds(), idleFace), 1000);
+    processor->stopPhrase();
 }

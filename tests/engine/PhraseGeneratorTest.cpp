@@ -197,16 +197,36 @@ TEST (PhraseGenerator, HalfBarPhrasesRepeatAndShowUpAboutOneTimeInFive)
     EXPECT_LT (halves, 500);
 }
 
+// A drawn 1/8 or 3/16 step slides with 1/3 when slides are on, and a slid
+// one overlaps the next note and never accents; with slides off nothing
+// overlaps.
 TEST (PhraseGenerator, SlidesAppearOnlyWhenEnabledAndOverlapTheNextNote)
 {
-    int overlaps = 0;
-    for (juce::int64 seed = 1; seed <= numSeeds; ++seed)
+    for (bool slides : { false, true })
     {
-        const auto steps = generate (55, { true, true, false }, seed).steps;
-        for (size_t i = 0; i + 1 < steps.size(); ++i)
-            overlaps += overlapsNext (steps, i) ? 1 : 0;
+        int longSteps = 0, overlaps = 0;
+        for (juce::int64 seed = 1; seed <= 3000; ++seed)
+        {
+            // Neighbouring seeds of the framework's generator draw alike at first.
+            const auto steps = generate (55, { true, slides, false }, (juce::int64) ((juce::uint64) seed * 0x9E3779B97F4A7C15ull)).steps;
+            for (size_t i = 1; i + 1 < steps.size(); ++i)
+            {
+                if (closesAPhrase (steps, i) || near (steps[i].length, 0.05))
+                    continue;
+                ++longSteps;
+                if (overlapsNext (steps, i))
+                {
+                    ++overlaps;
+                    EXPECT_EQ (steps[i].velocity, 90) << "a slid step never accents";
+                }
+            }
+        }
+        ASSERT_GT (longSteps, 5000);
+        if (slides)
+            EXPECT_NEAR (overlaps / (double) longSteps, 1.0 / 3.0, 0.03);
+        else
+            EXPECT_EQ (overlaps, 0);
     }
-    EXPECT_GT (overlaps, 0);
 }
 
 TEST (PhraseGenerator, RootPicksTheBaseNote)

@@ -63,12 +63,13 @@ TEST (AccentEnvelope, PlainNoteAttacksInAFewMillisecondsThenDecaysWithItsTime)
 TEST (AccentEnvelope, AccentShortensTheDecayTowardFiftyMilliseconds)
 {
     struct Case { double decaySeconds, accentAmount, expectedSeconds; };
+    // The rate 1/1.5 per second moves 0.35 (0.4 at full amount) of the way to 20.
     const Case cases[] = {
-        { 1.5, 0.0, 1.0 / (1.0 / 1.5 + (20.0 - 1.0 / 1.5) * 0.35) }, // about 0.135 s
-        { 1.5, 1.0, 1.0 / (1.0 / 1.5 + (20.0 - 1.0 / 1.5) * 0.40) },
-        { 0.04, 1.0, 0.04 },                                         // already faster than 20/s
+        { 1.5, 0.0, 0.13453 },
+        { 1.5, 1.0, 0.11905 },
+        { 0.25, 0.5, 0.1 },
+        { 0.04, 1.0, 0.04 }, // already faster than 20 per second
     };
-    EXPECT_NEAR (cases[0].expectedSeconds, 0.135, 0.001);
 
     for (const Case& c : cases)
     {
@@ -82,26 +83,34 @@ TEST (AccentEnvelope, AccentShortensTheDecayTowardFiftyMilliseconds)
     }
 }
 
-TEST (AccentEnvelope, AccentRaisesThePeakAndExpandsAboveOne)
+// The attack ends on the first sample that starts within 1e-4 of the peak:
+// 1 plain, 1 + 0.35 + 0.9 * amount plus that sample's charge with accent, at
+// most 2.5.
+TEST (AccentEnvelope, AccentRaisesThePeakByAShareOfTheAmountPlusTheCharge)
 {
-    AccentEnvelope plain, accented, full;
-    plain.reset (rate);
-    accented.reset (rate);
-    full.reset (rate);
-    const int n = static_cast<int> (0.1 * rate);
-    const auto top = [] (const GateRun& r) { return *std::max_element (r.levels.begin(), r.levels.end()); };
-
-    const double plainTop = top (holdGate (plain, n, false, 1.5, 1.0));
-    const double accentTop = top (holdGate (accented, n, true, 1.5, 0.0));
-    const double fullTop = top (holdGate (full, n, true, 1.5, 1.0));
-
-    // The attack ends when the (expanded) level reaches the peak: 1 plain,
-    // 1.35 + 0.9 * amount plus the charge with accent, at most 2.5.
-    EXPECT_NEAR (plainTop, 1.0, 1e-3); // accentAmount does nothing without accent
-    EXPECT_GT (accentTop, 1.35);
-    EXPECT_LT (accentTop, 1.35 + 1.2 + 0.01);
-    EXPECT_GT (fullTop, 2.25);
-    EXPECT_LE (fullTop, 2.5 + 0.05);
+    struct Case { bool accent; double amount; };
+    for (const Case c : { Case { false, 1.0 }, Case { true, 0.0 }, Case { true, 0.3 }, Case { true, 1.0 } })
+    {
+        AccentEnvelope env;
+        env.reset (rate);
+        std::vector<double> level { 0.0 }, charge { 0.0 };
+        while (level.size() < 4800 && (level.size() == 1 || env.isAttacking()))
+        {
+            level.push_back (env.process (true, c.accent, 1.5, 0.1, c.amount));
+            charge.push_back (env.currentCharge());
+        }
+        const size_t k = level.size() - 1; // the call that ended the attack
+        ASSERT_GT (k, 2u);
+        ASSERT_LT (k, 4799u);
+        auto peak = [&] (size_t call) { return c.accent ? std::min (2.5, 1.35 + 0.9 * c.amount + charge[call]) : 1.0; };
+        SCOPED_TRACE (::testing::Message() << "accent " << c.accent << " amount " << c.amount);
+        EXPECT_GE (level[k - 1], peak (k) - 1e-4);
+        EXPECT_LT (level[k - 2], peak (k - 1) - 1e-4);
+        if (c.accent)
+        {
+            EXPECT_GT (charge[k], 0.05); // the rise has charged it
+        }
+    }
 }
 
 TEST (AccentEnvelope, LevelsAboveOneAreExpanded)

@@ -1,6 +1,7 @@
 #include "VoiceTestSupport.h"
 
 #include "CompressorStage.h"
+#include "DcBlocker.h"
 #include "HighPassBiquad.h"
 #include "NoiseSource.h"
 #include "OnePoleSmoother.h"
@@ -47,10 +48,8 @@ TEST (OnePoleSmoother, UnusableTimesMeanNoSmoothing)
 TEST (OnePoleSmoother, CoefficientMatchesPrewarpedCutoffAndStaysInRange)
 {
     OnePoleSmoother s;
-    s.setTime (0.03, 48000.0);
-    const double fc = 1.0 / (0.03 * 2.0 * pi);
-    EXPECT_NEAR (fc, 5.305, 1e-3);
-    EXPECT_NEAR (s.coefficient, 3.47e-4, 0.01e-4);
+    s.setTime (0.03, 48000.0); // fc 5.305 Hz
+    EXPECT_NEAR (s.coefficient, 3.4710e-4, 0.0001e-4);
 
     // Times so short the pre-warp passes Nyquist still give a coefficient in 0..1.
     for (double seconds : { 1e-6, 3.3e-6, 1e-9, 1e-300 })
@@ -177,7 +176,8 @@ TEST (HighPassBiquad, PassesTrebleStopsBassAndDecaysToExactZero)
                 return peakOut;
             };
             EXPECT_NEAR (gainAt (2000.0), 1.0, 0.01) << rate;
-            EXPECT_LT (gainAt (20.0), 0.06) << rate; // about -25 dB
+            EXPECT_NEAR (gainAt (100.0), 0.8, 0.004) << rate; // q at the corner
+            EXPECT_NEAR (gainAt (50.0), 0.2561, 0.002) << rate;
 
             HighPassBiquad hp (c.threshold, c.mode);
             hp.setHighPass (rate, 100.0, 0.8);
@@ -188,6 +188,60 @@ TEST (HighPassBiquad, PassesTrebleStopsBassAndDecaysToExactZero)
                 ASSERT_EQ (hp.process (1.0), 0.0) << rate;
         }
     }
+}
+
+// Voice A's high-pass remembers the flushed zero, voice B's the value it
+// flushed. Against the same recursion run without any flush, B's output is
+// that recursion wherever it is not zero; A's drifts from it after its first
+// flush.
+TEST (HighPassBiquad, FlushModesDifferInWhatTheRecursionRemembers)
+{
+    struct Case { double threshold; HighPassBiquad::Flush mode; bool followsUnflushed; };
+    for (const Case c : { Case { 1e-8, HighPassBiquad::Flush::outputAndHistory, false },
+                          Case { 1e-12, HighPassBiquad::Flush::outputOnly, true },
+                          Case { 1e-8, HighPassBiquad::Flush::outputOnly, true },
+                          Case { 1e-12, HighPassBiquad::Flush::outputAndHistory, false } })
+    {
+        HighPassBiquad hp (c.threshold, c.mode);
+        hp.setHighPass (48000.0, 100.0, 0.8);
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        int zeros = 0, departures = 0;
+        for (int i = 0; i < 48000; ++i)
+        {
+            const double x = i < 100 ? std::sin (i * 0.3) : 0.0;
+            const double ideal = (hp.b0 / hp.a0) * x + (hp.b1 / hp.a0) * x1 + (hp.b2 / hp.a0) * x2
+                                 - (hp.a1 / hp.a0) * y1 - (hp.a2 / hp.a0) * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = ideal;
+
+            const double y = hp.process (x);
+            if (y == 0.0)
+            {
+                ++zeros;
+                if (c.followsUnflushed)
+                    ASSERT_LT (std::fabs (ideal), c.threshold) << i;
+            }
+            else if (std::fabs (y - ideal) > 1e-15 + 1e-12 * std::fabs (ideal))
+            {
+                ++departures;
+            }
+        }
+        EXPECT_GT (zeros, 100);
+        if (c.followsUnflushed)
+            EXPECT_EQ (departures, 0) << c.threshold;
+        else
+            EXPECT_GT (departures, 0) << c.threshold;
+    }
+}
+
+// Voice B's DC blocker: pole 0.995, so a step decays as 0.995^n.
+TEST (DcBlocker, StepDecaysWithItsPole)
+{
+    DcBlocker dc;
+    for (int n = 0; n < 2000; ++n)
+        ASSERT_NEAR (dc.process (1.0), std::pow (0.995, n), 1e-12) << n;
 }
 
 TEST (NoiseSource, UniformOverFifteenBitsAndReproducible)

@@ -96,10 +96,15 @@ TEST (SynthVoiceA, CloseAccentsBuildUpTheCutoff)
     EXPECT_GT (second, first * 1.05);
     EXPECT_GT (third, second);
 
-    // A plain note in between lets the carry fall back.
-    SynthVoiceA fresh;
-    fresh.prepare (48000.0);
-    std::swap (v, fresh);
-    const double alone = highestCutoff (true);
-    EXPECT_NEAR (alone, first, first * 1e-9);
+    // A plain note held through its decay (200 ms) takes the carry down with
+    // it, so the next accent starts from scratch again.
+    Params plain = p;
+    plain.decay = 0.0f;
+    v.noteOn (40, false, false);
+    render (v, plain, 24000);
+    v.clearGate();
+    render (v, p, 1200);
+    const double afterPlain = highestCutoff (true);
+    EXPECT_NEAR (afterPlain, first, first * 0.01);
+    EXPECT_LT (afterPlain, second);
 }

@@ -22,6 +22,17 @@ public:
 
 inline const auto* const flushToZeroEnvironment = ::testing::AddGlobalTestEnvironment (new FlushToZeroEnvironment);
 
+// Lets subnormal numbers through for a scope, so a check for them can trip.
+class ScopedSubnormalsAllowed
+{
+public:
+    ScopedSubnormalsAllowed() : saved (_mm_getcsr()) { _mm_setcsr (saved & ~0x8040u); }
+    ~ScopedSubnormalsAllowed() { _mm_setcsr (saved); }
+
+private:
+    unsigned int saved;
+};
+
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 

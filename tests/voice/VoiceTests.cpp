@@ -3,6 +3,8 @@
 
 #include "VoiceTestSupport.h"
 
+#include "ReferencePhrase.h"
+
 #include "SynthVoiceA.h"
 #include "SynthVoiceB.h"
 
@@ -172,10 +174,18 @@ TYPED_TEST (VoiceTest, ReleaseEndsInExactZeroAndANewNoteStillSounds)
         render (this->voice, p, samplesFor (0.2, rate));
         this->releaseAll();
 
-        const auto tail = render (this->voice, p, samplesFor (2.0, rate));
+        // Without the processor's flush-to-zero: the filter and high-pass
+        // flushes end the tail, and only the smoothing after them passes
+        // briefly through subnormal sizes on its way to zero.
+        std::vector<double> tail;
+        {
+            const ScopedSubnormalsAllowed subnormalsAllowed;
+            tail = render (this->voice, p, samplesFor (2.0, rate));
+        }
         const auto lastHalf = std::vector<double> (tail.begin() + (long) tail.size() / 2, tail.end());
         for (double s : lastHalf)
             ASSERT_EQ (s, 0.0) << rate;
+        EXPECT_LT (std::count_if (tail.begin(), tail.end(), isSubnormal), 1000) << rate;
 
         this->voice.noteOn (45, false, false);
         EXPECT_GT (rms (render (this->voice, p, samplesFor (0.1, rate))), 0.01) << rate;
@@ -353,7 +363,7 @@ TYPED_TEST (VoiceTest, AccentRaisesLevelAndCutoff)
     EXPECT_GT (accented.maxCutoff, plain.maxCutoff * 1.05);
 }
 
-TYPED_TEST (VoiceTest, ParameterGridWithAccentsAndLegatoStaysFiniteBoundedAndNormal)
+TYPED_TEST (VoiceTest, ParameterGridWithAccentsAndLegatoStaysFiniteAndBounded)
 {
     std::mt19937 rng (2024);
     std::uniform_int_distribution<int> pick (0, 4);
@@ -395,65 +405,134 @@ TYPED_TEST (VoiceTest, ParameterGridWithAccentsAndLegatoStaysFiniteBoundedAndNor
                 {
                     const double s = renderOne (v, p);
                     ASSERT_TRUE (std::isfinite (s)) << rate << " set " << set;
-                    ASSERT_FALSE (isSubnormal (s));
                     largest = std::max (largest, std::fabs (s));
                 }
             }
             v.clearGate();
             for (double s : render (v, p, samplesFor (0.1, rate)))
-                ASSERT_TRUE (std::isfinite (s) && ! isSubnormal (s));
+                ASSERT_TRUE (std::isfinite (s));
 
             EXPECT_LE (largest, 1.41 * 1.1) << rate << " set " << set;
         }
     }
 }
 
-TYPED_TEST (VoiceTest, FastMathRenderStaysWithin100dBOfTheLibraryFunctions)
+// The kept renders pin the sound at 48 kHz; at the other rates the faster
+// functions must give the library's sound too: the reference phrase rendered
+// both ways, far inside the kept renders' budget.
+TYPED_TEST (VoiceTest, FastFunctionsGiveTheLibrarysSoundAtOtherRates)
 {
-    struct Patch { const char* name; Params p; };
-    Params defaults { 0.0f, 0.5f, 0.0f, 0.04f, 0.879f, 0.899f, 0.02f, 0.05f, 0.29f, 0.0f, 0.089f, 0.6f };
-    Params busy { 0.4f, 0.6f, 0.3f, 0.45f, 0.95f, 0.7f, 0.5f, 0.4f, 0.8f, 0.5f, 0.6f, 0.8f };
-    busy.diablo = true;
-    Params bright { 1.0f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.2f, 1.0f, 1.0f, 1.0f, 1.0f };
-    bright.pitchBend = 0.8f;
-
     for (double rate : { 44100.0, 96000.0 })
     {
-        for (const Patch& patch : { Patch { "defaults", defaults }, Patch { "busy", busy }, Patch { "bright", bright } })
-        {
-            TypeParam fast, exact;
-            for (auto* v : { &fast, &exact })
-            {
-                v->prepare (rate);
-                v->setNoiseSeed (99);
-            }
-            exact.setExactMath (true);
-
-            // Sixteenths with accents, slides and rests.
-            const int step = samplesFor (0.125, rate);
-            double signal = 0.0, error = 0.0, largestError = 0.0, largest = 0.0;
-            for (int i = 0; i < 16; ++i)
-            {
-                for (auto* v : { &fast, &exact })
-                {
-                    if (i % 4 == 3)
-                        v->clearGate();
-                    else
-                        v->noteOn (33 + (i * 5) % 19, i % 3 == 2 && v->gateOn, i % 4 == 0);
-                }
-                for (int j = 0; j < step; ++j)
-                {
-                    const double a = renderOne (fast, patch.p);
-                    const double b = renderOne (exact, patch.p);
-                    signal += b * b;
-                    error += (a - b) * (a - b);
-                    largest = std::max (largest, std::fabs (b));
-                    largestError = std::max (largestError, std::fabs (a - b));
-                }
-            }
-            ASSERT_GT (largest, 0.1) << patch.name;
-            EXPECT_LT (10.0 * std::log10 (error / signal), -100.0) << patch.name << " at " << rate;
-            EXPECT_LT (20.0 * std::log10 (largestError / largest), -100.0) << patch.name << " at " << rate;
-        }
+        TypeParam fast, exact;
+        exact.setExactMath (true);
+        const auto a = reference::render (fast, rate);
+        const auto b = reference::render (exact, rate);
+        ASSERT_GT (rms (b), 0.05);
+        double largestError = 0.0;
+        for (size_t i = 0; i < a.size(); ++i)
+            largestError = std::max (largestError, std::fabs (a[i] - b[i]));
+        EXPECT_LT (reference::differenceDb (a, b), -100.0) << rate;
+        EXPECT_LT (20.0 * std::log10 (largestError / peak (b)), -100.0) << rate;
     }
+}
+
+namespace
+{
+std::vector<double> hannWindowed (const std::vector<double>& x)
+{
+    const double pi = 3.14159265358979323846;
+    std::vector<double> w (x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        w[i] = x[i] * (0.5 - 0.5 * std::cos (2.0 * pi * static_cast<double> (i) / static_cast<double> (x.size())));
+    return w;
+}
+
+// Magnitude of the component at `hz` in an already windowed signal.
+double componentAt (const std::vector<double>& windowed, double hz, double rate)
+{
+    const double pi = 3.14159265358979323846;
+    const double stepRe = std::cos (2.0 * pi * hz / rate), stepIm = std::sin (2.0 * pi * hz / rate);
+    double re = 0.0, im = 0.0, rotRe = 1.0, rotIm = 0.0;
+    for (double v : windowed)
+    {
+        re += v * rotRe;
+        im += v * rotIm;
+        const double nextRe = rotRe * stepRe - rotIm * stepIm;
+        rotIm = rotRe * stepIm + rotIm * stepRe;
+        rotRe = nextRe;
+    }
+    return std::sqrt (re * re + im * im) / static_cast<double> (windowed.size());
+}
+
+// The strongest frequency between lo and hi: a 1 Hz search, then 0.02 Hz
+// around its best.
+double strongestBetween (const std::vector<double>& windowed, double lo, double hi, double rate)
+{
+    auto search = [&] (double from, double to, double step) {
+        double best = from, bestMagnitude = -1.0;
+        for (double hz = from; hz <= to; hz += step)
+        {
+            const double m = componentAt (windowed, hz, rate);
+            if (m > bestMagnitude)
+            {
+                bestMagnitude = m;
+                best = hz;
+            }
+        }
+        return best;
+    };
+    const double coarse = search (lo, hi, 1.0);
+    return search (coarse - 1.0, coarse + 1.0, 0.02);
+}
+} // namespace
+
+// Full detune runs the second oscillator 2^(1/24) higher (a quarter tone);
+// the sub-oscillator sounds an octave below the note.
+TYPED_TEST (VoiceTest, DetunedCopyIsAQuarterToneUpAndTheSubAnOctaveDown)
+{
+    const double rate = 48000.0;
+    Params p;
+    p.cutoff = 1.0f;
+    p.resonance = 0.0f;
+    p.envMod = 0.0f;
+    p.decay = 1.0f;
+    p.detune = 1.0f;
+    p.subAmount = 0.5f;
+    p.output = 0.3f;
+    this->prepare (rate);
+    this->voice.noteOn (81, false, false); // 440 Hz
+    render (this->voice, p, samplesFor (0.1, rate));
+    const auto x = hannWindowed (render (this->voice, p, samplesFor (1.0, rate)));
+
+    EXPECT_NEAR (strongestBetween (x, 444.0, 462.0, rate), 440.0 * std::pow (2.0, 1.0 / 24.0), 0.15);
+    EXPECT_NEAR (strongestBetween (x, 200.0, 240.0, rate), 220.0, 0.15);
+    EXPECT_GT (componentAt (x, 220.0, rate), 0.1 * componentAt (x, 440.0, rate));
+}
+
+// Drive multiplies the signal into the limiting stage by 1 + 10 drive and
+// halves it after: once a release has brought the level well under both
+// compressors' knees, full drive is 5.5 times louder than none.
+TYPED_TEST (VoiceTest, DriveIsElevenTimesInAndHalfOutBelowTheCompressors)
+{
+    const double rate = 48000.0;
+    auto tailLevel = [&] (float drive) {
+        Params p;
+        p.cutoff = 1.0f;
+        p.resonance = 0.0f;
+        p.envMod = 0.0f;
+        p.release = 0.1f;
+        p.drive = drive;
+        this->prepare (rate);
+        this->voice.noteOn (45, false, false);
+        render (this->voice, p, samplesFor (0.2, rate));
+        this->releaseAll();
+        const auto tail = render (this->voice, p, samplesFor (0.3, rate));
+        return rms (tail, (size_t) samplesFor (0.2, rate), tail.size());
+    };
+    const double none = tailLevel (0.0f);
+    ASSERT_GT (none, 1e-5);
+    ASSERT_LT (none * 11.0, 0.3); // under the knees
+    EXPECT_NEAR (tailLevel (1.0f) / none, 5.5, 0.02);
+    EXPECT_NEAR (tailLevel (0.5f) / none, 4.5, 0.02);
 }
