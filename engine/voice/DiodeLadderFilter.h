@@ -65,7 +65,14 @@ private:
     double resonanceState = 0.0;
     double lastCutoffHz = 0.0;
 
-    Coefficients current { std::numeric_limits<double>::quiet_NaN() }; // for the last cutoff tuned to
+    // For the last cutoff tuned to; a NaN g matches no cutoff.
+    static Coefficients noCutoffYet()
+    {
+        Coefficients c {};
+        c.g = std::numeric_limits<double>::quiet_NaN();
+        return c;
+    }
+    Coefficients current = noCutoffYet();
 
     double lastNormalisedCutoff = std::numeric_limits<double>::quiet_NaN();
     VoiceMath math;
