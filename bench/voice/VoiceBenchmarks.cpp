@@ -180,7 +180,8 @@ void timedChunk (P& player, const Knobs& knobs, std::vector<double>& out, int sa
 }
 
 // Live and baseline voices in turns, 100 ms of sound each: ns per sample of
-// voice A, voice B and both, and the live / baseline ratio for both.
+// voice A, voice B and both, and the live / baseline ratio for both (over the
+// whole run, and the median of the iterations' ratios).
 template <bool liveRuns>
 void compare (benchmark::State& state, const Knobs& knobs)
 {
@@ -197,10 +198,13 @@ void compare (benchmark::State& state, const Knobs& knobs)
     std::vector<double> out (maxChunk);
 
     double tLiveA = 0, tLiveB = 0, tLiveBoth = 0, tBaseA = 0, tBaseB = 0, tBaseBoth = 0;
+    std::vector<double> ratios; // per iteration: a burst of load on the machine moves few of them
     for (auto _ : state)
     {
+        const double liveBefore = tLiveBoth, baseBefore = tBaseBoth;
         timedChunk (baseBoth, knobs, out, chunk, tBaseBoth);
         timedChunk (liveBoth, knobs, out, chunk, tLiveBoth);
+        ratios.push_back ((tLiveBoth - liveBefore) / (tBaseBoth - baseBefore));
         timedChunk (baseA, knobs, out, chunk, tBaseA);
         timedChunk (liveA, knobs, out, chunk, tLiveA);
         timedChunk (baseB, knobs, out, chunk, tBaseB);
@@ -216,6 +220,8 @@ void compare (benchmark::State& state, const Knobs& knobs)
     state.counters["both_ns"] = ns (tLiveBoth);
     state.counters["both_base_ns"] = ns (tBaseBoth);
     state.counters["both_ratio"] = benchmark::Counter (tLiveBoth / tBaseBoth);
+    std::sort (ratios.begin(), ratios.end());
+    state.counters["both_ratio_median"] = benchmark::Counter (ratios.empty() ? 0.0 : ratios[ratios.size() / 2]);
 }
 } // namespace
 

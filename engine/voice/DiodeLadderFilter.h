@@ -43,6 +43,7 @@ public:
     {
         Coefficients k;
         double feedback, makeUp;
+        double feedbackShare; // feedback / (D x feedback + 1)
     };
     void tune (Tuning& tuning, double cutoffHz, double resonance, double envMod, bool diablo, bool accentOn);
     double process (double x, const Tuning& tuning);
@@ -158,20 +159,27 @@ inline void DiodeLadderFilter::tune (Tuning& t, double cutoffHz, double resonanc
         setWarpedCutoff (2.0 * math.tan (0.5 * 1.57079632679 * normalised));
     }
     t.k = current;
+    t.feedbackShare = t.feedback / (current.d * t.feedback + 1.0);
 }
 
 inline double DiodeLadderFilter::process (double x, const Tuning& t)
 {
     const Coefficients& k = t.k;
-    const double feedback = t.feedback;
 
-    const double j = k.c * (k.j0 * s0 + k.j1 * s1 + k.j2 * s2 + k.j3 * s3);
-    const float u = static_cast<float> (x - (k.d * x + j) / (k.d * feedback + 1.0) * feedback);
+    // Only the clipped input P waits for the solve; the parts of T1..T3 that
+    // come from the states are summed alongside it.
+    const double j = k.c * ((k.j0 * s0 + k.j1 * s1) + (k.j2 * s2 + k.j3 * s3));
+    const double states1 = (k.t1s0 * s0 + k.t1s1 * s1) + (k.t1s2 * s2 + k.t1s3 * s3);
+    const double states2 = (k.t2s0 * s0 + k.t2s1 * s1) + (k.t2s2 * s2 + k.t2s3 * s3);
+    const double states3 = (k.t3s0 * s0 + k.t3s1 * s1) + (k.t3s2 * s2 + k.t3s3 * s3);
+
+    // u = x - (D x + J) / (D k + 1) x k, rounded to single precision.
+    const float u = static_cast<float> (x - (k.d * x + j) * t.feedbackShare);
     const double p = softClipSinglePrecision (u, 0.82, 0.18, math);
 
-    const double t1 = k.c * (k.t1p * p + k.t1s0 * s0 + k.t1s1 * s1 + k.t1s2 * s2 + k.t1s3 * s3);
-    const double t2 = k.c * (k.t2p * p + k.t2s0 * s0 + k.t2s1 * s1 + k.t2s2 * s2 + k.t2s3 * s3);
-    const double t3 = k.c * (k.t3p * p + k.t3s0 * s0 + k.t3s1 * s1 + k.t3s2 * s2 + k.t3s3 * s3);
+    const double t1 = k.c * (k.t1p * p + states1);
+    const double t2 = k.c * (k.t2p * p + states2);
+    const double t3 = k.c * (k.t3p * p + states3);
     const double y4 = k.d * p + j;
 
     const double g = k.g;

@@ -181,7 +181,9 @@ void SynthVoiceA::render (double* out, int numSamples)
 // filter coefficients, compressors) then overlap across samples.
 void SynthVoiceA::renderRun (double* out, int n)
 {
-    double oscOut[maxRun], cutoff[maxRun], res[maxRun], x[maxRun], y[maxRun];
+    // (Results go to `result` first: a local array cannot alias the voice's
+    // state, so the loops may keep that state in registers.)
+    double oscOut[maxRun], cutoff[maxRun], res[maxRun], x[maxRun], y[maxRun], result[maxRun];
     korvane::DiodeLadderFilter::Tuning tuning[maxRun];
 
     // An accented note runs a 30 ms attack and a 260 ms decay instead, and
@@ -236,10 +238,13 @@ void SynthVoiceA::renderRun (double* out, int n)
         oscMix = (oscMix - osc) * coefSmooth + osc;
         const double m = oscMix;
 
-        const double oscillator = math.tanh (noiseValue * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m)
-                                             + (2.0 * square1 - square2) * m + subAmount * sub);
-        oscOut[i] = 0.5 * oscillator;
+        oscOut[i] = noiseValue * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m) + (2.0 * square1 - square2) * m
+                    + subAmount * sub;
     }
+    // The mix through tanh: oscOut = 0.5 x oscillator. (A loop of its own:
+    // nothing carries over from one sample to the next.)
+    for (int i = 0; i < n; ++i)
+        oscOut[i] = 0.5 * math.tanh (oscOut[i]);
 
     // Envelopes and modulation.
     const double accent = accentOn ? 1.0 : 0.0;
@@ -315,6 +320,7 @@ void SynthVoiceA::renderRun (double* out, int n)
         driveState = (driveState - d) * coefFast + d;
         const double compressed = compressor.process (driveState);
 
-        out[i] = outputGain * compressed;
+        result[i] = outputGain * compressed;
     }
+    std::copy (result, result + n, out);
 }

@@ -13,7 +13,9 @@ constexpr double quarterToneRatio = 0.02930223664; // 2^(1/24) - 1
 template <typename T>
 T clampTo (T v, T lo, T hi)
 {
-    return v > hi ? hi : (v < lo ? lo : v);
+    // std::max and std::min keep their first argument when the comparison
+    // fails, so NaN passes, and this compiles without branches.
+    return std::min (std::max (v, lo), hi);
 }
 
 double noteFrequency (int note)
@@ -187,7 +189,9 @@ void SynthVoiceB::render (double* out, int numSamples)
 // filter coefficients, drive, compressors) then overlap across samples.
 void SynthVoiceB::renderRun (double* out, int n)
 {
-    double oscOut[maxRun], cutoff[maxRun], amp[maxRun], filtered[maxRun];
+    // (Results go to `result` first: a local array cannot alias the voice's
+    // state, so the loops may keep that state in registers.)
+    double oscOut[maxRun], cutoff[maxRun], amp[maxRun], filtered[maxRun], result[maxRun];
     korvane::CascadeLadderFilter::Tuning tuning[maxRun];
 
     // Glide and oscillator, from the phases before they advance.
@@ -221,10 +225,13 @@ void SynthVoiceB::renderRun (double* out, int n)
         phaseDetuned = wrapPhase (phaseDetuned + detunedRatio * increment);
         phaseSub = wrapPhase (phaseSub + 0.5 * increment);
 
-        const double oscillator = math.tanh (noiseValue * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m)
-                                             + (2.0 * square1 - square2) * m + subAmount * triangle);
-        oscOut[i] = 0.5 * oscillator;
+        oscOut[i] = noiseValue * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m) + (2.0 * square1 - square2) * m
+                    + subAmount * triangle;
     }
+    // The mix through tanh: oscOut = 0.5 x oscillator. (A loop of its own:
+    // nothing carries over from one sample to the next.)
+    for (int i = 0; i < n; ++i)
+        oscOut[i] = 0.5 * math.tanh (oscOut[i]);
 
     // Envelopes and the cutoff and resonance they steer. acc, releaseTime,
     // decayTime, resC (clamped), resonanceTarget (resC with NaN as 0) and
@@ -294,6 +301,7 @@ void SynthVoiceB::renderRun (double* out, int n)
         driveState = (driveState - d) * coefFast + d;
         const double compressed = compressor.process (driveState);
 
-        out[i] = outputGain * compressed;
+        result[i] = outputGain * compressed;
     }
+    std::copy (result, result + n, out);
 }
