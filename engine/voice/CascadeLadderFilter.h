@@ -59,9 +59,8 @@ private:
 
     // Depend only on the cutoff; redone when it changes.
     double cutoffInUse = std::numeric_limits<double>::quiet_NaN();
-    double warped = 0.0;          // G of the first three stages
-    double warpedLast = 0.0;      // G of the fourth
-    double stageCoefficient = 0.0, lastStageCoefficient = 0.0; // G / (1 + G) of each
+    double stageCoefficient = 0.0, lastStageCoefficient = 0.0; // a = G / (1 + G) of each
+    double inverseWarpProduct = 0.0; // 1 / ((1 + G4) (1 + G)) = (1 - a4) (1 - a)
     double lastStageCutoffForCutoff = 0.0;
     double lastStageCutoff = 0.0;
     VoiceMath math;
@@ -73,9 +72,12 @@ inline void CascadeLadderFilter::setCutoff (double fc)
         return;
     cutoffInUse = fc;
 
-    math.prewarp (fc * piOverRate, warped, stageCoefficient);
+    // G = tan(pi fc / rate) and a = G / (1 + G), for the first three stages
+    // and for the fourth, tuned 11/6 higher.
+    stageCoefficient = math.onePoleGain (fc * piOverRate);
     lastStageCutoffForCutoff = std::min (0.49 * sampleRate, lastStageRatio * fc);
-    math.prewarp (lastStageCutoffForCutoff * piOverRate, warpedLast, lastStageCoefficient);
+    lastStageCoefficient = math.onePoleGain (lastStageCutoffForCutoff * piOverRate);
+    inverseWarpProduct = (1.0 - lastStageCoefficient) * (1.0 - stageCoefficient);
 }
 
 inline void CascadeLadderFilter::tune (Tuning& t, double fc, bool diablo)
@@ -85,10 +87,14 @@ inline void CascadeLadderFilter::tune (Tuning& t, double fc, bool diablo)
     t.lastStageCoefficient = lastStageCoefficient;
     t.lastStageCutoff = lastStageCutoffForCutoff;
 
-    // The resonance gain falls as the cutoff nears the maximum.
+    // The resonance gain falls as the cutoff nears the maximum:
+    // k = (1 - 0.65 (fc / fmax)^2) r x 3.3 / (((1 + G4) (1 + G) - 1) x 0.24 + 1)
+    // (3.35 and 0.25 with diablo), its fraction multiplied through by
+    // 1 / ((1 + G4) (1 + G)) so that it takes a single division.
     const double relative = fc * inverseMaximumCutoff;
-    const double k = (1.0 - 0.65 * (relative * relative)) * t.resonance * (diablo ? 3.35 : 3.3)
-                   / (((1.0 + warpedLast) * (1.0 + warped) - 1.0) * (diablo ? 0.25 : 0.24) + 1.0);
+    const double w = inverseWarpProduct;
+    const double k = (1.0 - 0.65 * (relative * relative)) * t.resonance * (diablo ? 3.35 : 3.3) * w
+                   / ((1.0 - w) * (diablo ? 0.25 : 0.24) + w);
     t.feedbackGain = std::min (3.1, k);
 }
 

@@ -114,19 +114,15 @@ struct VoiceMath
     double tanh (double x) const { return exact ? std::tanh (x) : fastmath::tanh (x); }
     double tan (double x) const { return exact ? std::tan (x) : fastmath::tan (x); }
 
-    // g = tan(x) and the trapezoidal one-pole gain g / (1 + g); the fast form
-    // takes both from one ratio, so the two divisions run side by side.
-    void prewarp (double x, double& g, double& onePoleGain) const
+    // The trapezoidal one-pole gain g / (1 + g) for g = tan(x); the fast
+    // form takes it from tan's ratio p / q as p / (q + p), one division.
+    double onePoleGain (double x) const
     {
         double p, q;
         if (! exact && fastmath::tanAsRatio (x, p, q))
-        {
-            g = p / q;
-            onePoleGain = p / (q + p);
-            return;
-        }
-        g = exact ? std::tan (x) : fastmath::tan (x);
-        onePoleGain = g / (1.0 + g);
+            return p / (q + p);
+        const double g = exact ? std::tan (x) : fastmath::tan (x);
+        return g / (1.0 + g);
     }
 
     // 20 log10(magnitude) and its inverse, 10^(dB / 20).
