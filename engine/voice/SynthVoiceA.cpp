@@ -135,7 +135,7 @@ void SynthVoiceA::setParameters (float oscIn, float tuneIn, float detuneIn, floa
     glideShare = 1.0 / (sixteenthSeconds * sampleRate * 0.25);
 }
 
-void SynthVoiceA::advanceAccentSegment (int i, double attackStep, double decayStep, double releaseStep, double accent)
+inline void SynthVoiceA::advanceAccentSegment (int i, double attackStep, double decayStep, double releaseStep, double accent)
 {
     double& level = accentSegmentLevel[i];
 
@@ -183,7 +183,7 @@ void SynthVoiceA::renderRun (double* out, int n)
 {
     // (Results go to `result` first: a local array cannot alias the voice's
     // state, so the loops may keep that state in registers.)
-    double oscOut[maxRun], cutoff[maxRun], res[maxRun], x[maxRun], y[maxRun], result[maxRun];
+    double oscOut[maxRun], subPhase[maxRun], cutoff[maxRun], res[maxRun], x[maxRun], y[maxRun], result[maxRun];
     korvane::DiodeLadderFilter::Tuning tuning[maxRun];
 
     // An accented note runs a 30 ms attack and a 260 ms decay instead, and
@@ -224,8 +224,7 @@ void SynthVoiceA::renderRun (double* out, int n)
         const double saw2 = 1.0 - 2.0 * phaseDetuned;
         const double square1 = phaseMain < 0.5 ? 1.0 : -1.0;
         const double square2 = phaseDetuned < 0.5 ? 1.0 : -1.0;
-        // The sine only matters when it is heard (0 * sub adds nothing).
-        const double sub = subAmount != 0.0f ? std::sin (static_cast<float> (twoPi * phaseSub)) : 0.0;
+        subPhase[i] = phaseSub;
         const double noiseValue = noise.next() * (1.0 / 32767.0);
 
         const double increment = f * inverseSampleRate;
@@ -238,9 +237,16 @@ void SynthVoiceA::renderRun (double* out, int n)
         oscMix = (oscMix - osc) * coefSmooth + osc;
         const double m = oscMix;
 
-        oscOut[i] = noiseValue * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m) + (2.0 * square1 - square2) * m
-                    + subAmount * sub;
+        oscOut[i] = noiseValue * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m) + (2.0 * square1 - square2) * m;
     }
+    // The sine sub, in single precision; it only matters when it is heard
+    // (0 x sub adds nothing).
+    if (subAmount != 0.0f)
+        for (int i = 0; i < n; ++i)
+        {
+            const double sub = std::sin (static_cast<float> (twoPi * subPhase[i]));
+            oscOut[i] += subAmount * sub;
+        }
     // The mix through tanh: oscOut = 0.5 x oscillator. (A loop of its own:
     // nothing carries over from one sample to the next.)
     for (int i = 0; i < n; ++i)

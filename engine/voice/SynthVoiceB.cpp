@@ -290,18 +290,19 @@ void SynthVoiceB::renderRun (double* out, int n)
         filtered[i] = math.tanh (math.tanh (filtered[i]) * driveGain);
     }
 
-    // DC blocker, high-pass, drive into the compressors, output level.
+    // DC blocker, high-pass, drive into the compressors, output level. (One
+    // loop per stage: each carries little state past the logarithm it calls.)
+    for (int i = 0; i < n; ++i)
+        filtered[i] = highPass.process (dcBlocker.process (filtered[i]) * 1.26);
+    for (int i = 0; i < n; ++i)
+        filtered[i] = limiter.process ((1.0 + 10.0 * drive) * filtered[i]);
     for (int i = 0; i < n; ++i)
     {
-        double z = dcBlocker.process (filtered[i]) * 1.26;
-        z = highPass.process (z);
-
-        const double limited = limiter.process ((1.0 + 10.0 * drive) * z);
-        const double d = (1.0 - 0.5 * drive) * limited;
+        const double d = (1.0 - 0.5 * drive) * filtered[i];
         driveState = (driveState - d) * coefFast + d;
-        const double compressed = compressor.process (driveState);
-
-        result[i] = outputGain * compressed;
+        filtered[i] = driveState;
     }
+    for (int i = 0; i < n; ++i)
+        result[i] = outputGain * compressor.process (filtered[i]);
     std::copy (result, result + n, out);
 }
