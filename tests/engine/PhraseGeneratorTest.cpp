@@ -23,7 +23,9 @@ namespace
     Generated generate (int root, PhraseOptions options, juce::int64 seed, bool accentActive = false,
                         PhraseMemory memory = {})
     {
-        juce::Random random (seed);
+        // Scattered: neighbouring seeds of the framework's generator draw
+        // alike at first (seeds 1 to 400 as they are all choose scale B).
+        juce::Random random ((juce::int64) ((juce::uint64) seed * 0x9E3779B97F4A7C15ull));
         const std::atomic<bool> accent { accentActive };
         auto steps = generatePhraseSteps (root, options, memory, accent, random);
         return { std::move (steps), memory };
@@ -207,8 +209,7 @@ TEST (PhraseGenerator, SlidesAppearOnlyWhenEnabledAndOverlapTheNextNote)
         int longSteps = 0, overlaps = 0;
         for (juce::int64 seed = 1; seed <= 3000; ++seed)
         {
-            // Neighbouring seeds of the framework's generator draw alike at first.
-            const auto steps = generate (55, { true, slides, false }, (juce::int64) ((juce::uint64) seed * 0x9E3779B97F4A7C15ull)).steps;
+            const auto steps = generate (55, { true, slides, false }, seed).steps;
             for (size_t i = 1; i + 1 < steps.size(); ++i)
             {
                 if (closesAPhrase (steps, i) || near (steps[i].length, 0.05))

@@ -8,6 +8,7 @@
 #include "SynthVoiceB.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace
 {
