@@ -140,11 +140,37 @@ void KorvaneAudioProcessor::renderChannelZero (juce::AudioBuffer<double>& buffer
     auto next = midi.cbegin();
     const auto end = midi.cend();
 
+    // Parameter values change only between blocks: the host writes them
+    // there, and controllers were applied before the first sample. So they
+    // are read once, and the voices are told again only when a pitch bend
+    // inside the block moves.
     auto& p = rawParameters;
     auto value = [&p] (ParamIndex index) { return p[(size_t) index]->load (std::memory_order_relaxed); };
+    const float osc = value (ParamIndex::osc), tune = value (ParamIndex::tune), detune = value (ParamIndex::detune);
+    const float cutoff = value (ParamIndex::cutoff), resonance = value (ParamIndex::resonance);
+    const float envMod = value (ParamIndex::envMod), decay = value (ParamIndex::decay);
+    const float release = value (ParamIndex::release), accent = value (ParamIndex::accent);
+    const float subAmount = value (ParamIndex::subAmount), drive = value (ParamIndex::drive);
+    const float output = value (ParamIndex::output);
+    const bool diablo = value (ParamIndex::diablo) != 0.0f;
+    const double t = (double) value (ParamIndex::type);
 
-    for (int j = 0; j < numSamples; ++j)
+    auto setVoiceParameters = [&]
     {
+        voiceA.setParameters (osc, tune, detune, cutoff, resonance, envMod, decay, release, accent, subAmount, drive,
+                              output, diablo, sixteenthSeconds, pitchBend);
+        voiceB.setParameters (osc, tune, detune, cutoff, resonance, envMod, decay, release, accent, subAmount, drive,
+                              output, diablo, sixteenthSeconds, pitchBend);
+    };
+    setVoiceParameters();
+
+    // The voices render the runs of samples between events in one go.
+    constexpr int maxRun = 256;
+    double a[maxRun], b[maxRun];
+
+    for (int j = 0; j < numSamples;)
+    {
+        const float bendBefore = pitchBend;
         if (carriedIndex < numCarried)
         {
             const auto& event = carriedEvents[(size_t) carriedIndex++];
@@ -156,27 +182,27 @@ void KorvaneAudioProcessor::renderChannelZero (juce::AudioBuffer<double>& buffer
             applyEvent (metadata.data, metadata.numBytes);
             ++next;
         }
+        if (pitchBend != bendBefore)
+            setVoiceParameters();
 
-        double a = 0.0;
-        voiceA.setParameters (value (ParamIndex::osc), value (ParamIndex::tune), value (ParamIndex::detune),
-                              value (ParamIndex::cutoff), value (ParamIndex::resonance), value (ParamIndex::envMod),
-                              value (ParamIndex::decay), value (ParamIndex::release), value (ParamIndex::accent),
-                              value (ParamIndex::subAmount), value (ParamIndex::drive), value (ParamIndex::output),
-                              value (ParamIndex::diablo) != 0.0f, sixteenthSeconds, pitchBend);
-        voiceA.renderSample (a);
+        // Up to the sample where the next event applies.
+        int runEnd = numSamples;
+        if (carriedIndex < numCarried)
+            runEnd = j + 1;
+        else if (next != end)
+            runEnd = juce::jlimit (j + 1, numSamples, (*next).samplePosition);
+        const int length = juce::jmin (runEnd - j, maxRun);
 
-        double b = 0.0;
-        voiceB.setParameters (value (ParamIndex::osc), value (ParamIndex::tune), value (ParamIndex::detune),
-                              value (ParamIndex::cutoff), value (ParamIndex::resonance), value (ParamIndex::envMod),
-                              value (ParamIndex::decay), value (ParamIndex::release), value (ParamIndex::accent),
-                              value (ParamIndex::subAmount), value (ParamIndex::drive), value (ParamIndex::output),
-                              value (ParamIndex::diablo) != 0.0f, sixteenthSeconds, pitchBend);
-        voiceB.renderSample (b);
+        voiceA.render (a, length);
+        voiceB.render (b, length);
 
-        const double t = (double) value (ParamIndex::type);
-        const double sample = (1.0 - t) * b + t * a;
-        out[j] = sample;
-        captureSample (sample);
+        for (int i = 0; i < length; ++i)
+        {
+            const double sample = (1.0 - t) * b[i] + t * a[i];
+            out[j + i] = sample;
+            captureSample (sample);
+        }
+        j += length;
     }
 
     // What is left inside this block waits for the next; events placed at or

@@ -1,18 +1,28 @@
-// Cost of one rendered sample per voice at 48 kHz, driven as the processor
-// drives them: note events, then setParameters and renderSample every sample,
-// under flush-to-zero.
+// Cost of one rendered sample per voice, driven as the processor drives them,
+// under flush-to-zero: setParameters once per block of 64 samples, note
+// events at their samples and render() over the runs between them (the
+// earlier processor called setParameters and renderSample for every sample;
+// the kept copy is driven that way). The versusBaseline runs measure the live voices and the kept copy of
+// the earlier ones (baseline/) in turns within one run, so their ratio holds
+// however busy the machine is; the _sameDriving runs give the live voices
+// setParameters every sample too.
 
 #include "SynthVoiceA.h"
 #include "SynthVoiceB.h"
+#include "baseline/SynthVoiceA.h"
+#include "baseline/SynthVoiceB.h"
 
 #include <benchmark/benchmark.h>
 #include <xmmintrin.h>
 
+#include <cmath>
+#include <ctime>
+#include <vector>
+#include <algorithm>
+
 namespace
 {
-constexpr double sampleRate = 48000.0;
 constexpr double sixteenth = 0.125; // 120 BPM
-constexpr int stepSamples = 6000;
 constexpr int phraseSteps = 16;
 
 struct Knobs
@@ -39,28 +49,95 @@ constexpr Step phrase[phraseSteps] = {
     { 48, false, false, false }, { 0, false, false, true },  { 43, true, false, false },  { 41, false, true, false },
 };
 
-template <typename Voice>
-void applyStep (Voice& v, const Step& s)
-{
-    if (s.rest)
-        v.clearGate();
-    else
-        v.noteOn (s.note, s.slide && v.gateOn, s.accent);
-}
+constexpr int blockSize = 64;
+constexpr int maxChunk = 19200;
 
-template <typename Voice>
-double renderPhraseSample (Voice& v, const Knobs& k, int sample)
+// One voice playing the phrase from its start. With `runs`, as the processor
+// drives the live voices: setParameters at the start of every block and
+// render() over the runs of samples between note events. Without, as the
+// earlier processor drove them: setParameters and renderSample every sample.
+template <typename Voice, bool runs>
+struct Player
 {
-    if (sample % stepSamples == 0)
-        applyStep (v, phrase[(sample / stepSamples) % phraseSteps]);
-    v.setParameters (k.osc, k.tune, k.detune, k.cutoff, k.resonance, k.envMod, k.decay, k.release, k.accent,
-                     k.subAmount, k.drive, k.output, k.diablo, sixteenth, 0.5f);
-    double out = 0.0;
-    v.renderSample (out);
-    return out;
-}
+    Voice voice;
+    int stepSamples;
+    long sample = 0;
 
+    Player (double rate, bool exactMath = false) : stepSamples (static_cast<int> (std::lround (sixteenth * rate)))
+    {
+        voice.prepare (rate);
+        voice.setExactMath (exactMath);
+    }
+
+    void setParameters (const Knobs& k)
+    {
+        voice.setParameters (k.osc, k.tune, k.detune, k.cutoff, k.resonance, k.envMod, k.decay, k.release, k.accent,
+                             k.subAmount, k.drive, k.output, k.diablo, sixteenth, 0.5f);
+    }
+
+    void noteEvent()
+    {
+        const Step& s = phrase[(sample / stepSamples) % phraseSteps];
+        if (s.rest)
+            voice.clearGate();
+        else
+            voice.noteOn (s.note, s.slide && voice.gateOn, s.accent);
+    }
+
+    void renderInto (double* out, int n, const Knobs& k)
+    {
+        for (int i = 0; i < n;)
+        {
+            if (sample % stepSamples == 0)
+                noteEvent();
+            if constexpr (runs)
+            {
+                if (sample % blockSize == 0)
+                    setParameters (k);
+                const long untilStep = stepSamples - sample % stepSamples;
+                const long untilBlock = blockSize - sample % blockSize;
+                const int length = static_cast<int> (std::min ({ untilStep, untilBlock, static_cast<long> (n - i) }));
+                voice.render (out + i, length);
+                i += length;
+                sample += length;
+            }
+            else
+            {
+                setParameters (k);
+                voice.renderSample (out[i]);
+                ++i;
+                ++sample;
+            }
+        }
+    }
+};
+
+// Both voices and their mix.
+template <typename A, typename B, bool runs>
+struct BothPlayer
+{
+    Player<A, runs> a;
+    Player<B, runs> b;
+    std::vector<double> outA = std::vector<double> (maxChunk), outB = std::vector<double> (maxChunk);
+
+    BothPlayer (double rate, bool exactMath = false) : a (rate, exactMath), b (rate, exactMath) {}
+
+    void renderInto (double* out, int n, const Knobs& k)
+    {
+        a.renderInto (outA.data(), n, k);
+        b.renderInto (outB.data(), n, k);
+        for (int i = 0; i < n; ++i)
+            out[i] = 0.5 * outA[(size_t) i] + 0.5 * outB[(size_t) i];
+    }
+};
+
+using LiveBoth = BothPlayer<SynthVoiceA, SynthVoiceB, true>;
+using BaselineBoth = BothPlayer<korvane::baseline::SynthVoiceA, korvane::baseline::SynthVoiceB, false>;
+
+constexpr double benchRate = 48000.0;
 constexpr int samplesPerIteration = 4800;
+
+void setFlushToZero() { _mm_setcsr (_mm_getcsr() | 0x8040); }
 
 void reportPerSample (benchmark::State& state)
 {
@@ -69,54 +146,116 @@ void reportPerSample (benchmark::State& state)
                                                            | benchmark::Counter::kInvert);
 }
 
-template <typename Voice>
-void oneVoice (benchmark::State& state, const Knobs& knobs, bool exactMath)
+template <typename P>
+void run (benchmark::State& state, const Knobs& knobs, bool exactMath)
 {
-    _mm_setcsr (_mm_getcsr() | 0x8040);
-    Voice v;
-    v.prepare (sampleRate);
-    v.setExactMath (exactMath);
-    int sample = 0;
+    setFlushToZero();
+    P player (benchRate, exactMath);
+    std::vector<double> out (samplesPerIteration);
     for (auto _ : state)
     {
-        for (int i = 0; i < samplesPerIteration; ++i, ++sample)
-            benchmark::DoNotOptimize (renderPhraseSample (v, knobs, sample));
+        player.renderInto (out.data(), samplesPerIteration, knobs);
+        benchmark::DoNotOptimize (out.data());
+        benchmark::ClobberMemory();
     }
     reportPerSample (state);
 }
 
-void bothVoices (benchmark::State& state, const Knobs& knobs, bool exactMath)
+double threadSeconds()
 {
-    _mm_setcsr (_mm_getcsr() | 0x8040);
-    SynthVoiceA a;
-    SynthVoiceB b;
-    a.prepare (sampleRate);
-    b.prepare (sampleRate);
-    a.setExactMath (exactMath);
-    b.setExactMath (exactMath);
-    int sample = 0;
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
+}
+
+// Renders `samples` samples and adds the thread's CPU time they took.
+template <typename P>
+void timedChunk (P& player, const Knobs& knobs, std::vector<double>& out, int samples, double& seconds)
+{
+    const double start = threadSeconds();
+    player.renderInto (out.data(), samples, knobs);
+    benchmark::DoNotOptimize (out.data());
+    benchmark::ClobberMemory();
+    seconds += threadSeconds() - start;
+}
+
+// Live and baseline voices in turns, 100 ms of sound each: ns per sample of
+// voice A, voice B and both, and the live / baseline ratio for both (over the
+// whole run, and the median of the iterations' ratios).
+template <bool liveRuns>
+void compare (benchmark::State& state, const Knobs& knobs)
+{
+    setFlushToZero();
+    const double rate = static_cast<double> (state.range (0));
+    const int chunk = static_cast<int> (rate / 10.0);
+
+    Player<SynthVoiceA, liveRuns> liveA (rate);
+    Player<SynthVoiceB, liveRuns> liveB (rate);
+    BothPlayer<SynthVoiceA, SynthVoiceB, liveRuns> liveBoth (rate);
+    Player<korvane::baseline::SynthVoiceA, false> baseA (rate);
+    Player<korvane::baseline::SynthVoiceB, false> baseB (rate);
+    BaselineBoth baseBoth (rate);
+    std::vector<double> out (maxChunk);
+
+    double tLiveA = 0, tLiveB = 0, tLiveBoth = 0, tBaseA = 0, tBaseB = 0, tBaseBoth = 0;
+    std::vector<double> ratios; // per iteration: a burst of load on the machine moves few of them
     for (auto _ : state)
     {
-        for (int i = 0; i < samplesPerIteration; ++i, ++sample)
-        {
-            const double sa = renderPhraseSample (a, knobs, sample);
-            const double sb = renderPhraseSample (b, knobs, sample);
-            benchmark::DoNotOptimize (0.5 * sa + 0.5 * sb);
-        }
+        const double liveBefore = tLiveBoth, baseBefore = tBaseBoth;
+        timedChunk (baseBoth, knobs, out, chunk, tBaseBoth);
+        timedChunk (liveBoth, knobs, out, chunk, tLiveBoth);
+        ratios.push_back ((tLiveBoth - liveBefore) / (tBaseBoth - baseBefore));
+        timedChunk (baseA, knobs, out, chunk, tBaseA);
+        timedChunk (liveA, knobs, out, chunk, tLiveA);
+        timedChunk (baseB, knobs, out, chunk, tBaseB);
+        timedChunk (liveB, knobs, out, chunk, tLiveB);
     }
-    reportPerSample (state);
+
+    const double samples = static_cast<double> (state.iterations()) * chunk;
+    auto ns = [samples] (double seconds) { return benchmark::Counter (1e9 * seconds / samples); };
+    state.counters["A_ns"] = ns (tLiveA);
+    state.counters["A_base_ns"] = ns (tBaseA);
+    state.counters["B_ns"] = ns (tLiveB);
+    state.counters["B_base_ns"] = ns (tBaseB);
+    state.counters["both_ns"] = ns (tLiveBoth);
+    state.counters["both_base_ns"] = ns (tBaseBoth);
+    state.counters["both_ratio"] = benchmark::Counter (tLiveBoth / tBaseBoth);
+    std::sort (ratios.begin(), ratios.end());
+    state.counters["both_ratio_median"] = benchmark::Counter (ratios.empty() ? 0.0 : ratios[ratios.size() / 2]);
 }
 } // namespace
 
-void voiceA (benchmark::State& state, const Knobs& knobs, bool exactMath) { oneVoice<SynthVoiceA> (state, knobs, exactMath); }
-void voiceB (benchmark::State& state, const Knobs& knobs, bool exactMath) { oneVoice<SynthVoiceB> (state, knobs, exactMath); }
+void versusBaseline (benchmark::State& state, const Knobs& knobs) { compare<true> (state, knobs); }
+void versusBaseline_sameDriving (benchmark::State& state, const Knobs& knobs) { compare<false> (state, knobs); }
 
-// The shipping (fast) maths, and the standard library's for comparison.
+void voiceA (benchmark::State& state, const Knobs& knobs, bool exactMath)
+{
+    run<Player<SynthVoiceA, true>> (state, knobs, exactMath);
+}
+void voiceB (benchmark::State& state, const Knobs& knobs, bool exactMath)
+{
+    run<Player<SynthVoiceB, true>> (state, knobs, exactMath);
+}
+void bothVoices (benchmark::State& state, const Knobs& knobs, bool exactMath) { run<LiveBoth> (state, knobs, exactMath); }
+void bothVoicesBaseline (benchmark::State& state, const Knobs& knobs, bool exactMath)
+{
+    run<BaselineBoth> (state, knobs, exactMath);
+}
+
+// 48 kHz, the shipping (fast) maths, and the standard library's for comparison.
 BENCHMARK_CAPTURE (voiceA, defaults, defaults, false);
 BENCHMARK_CAPTURE (voiceB, defaults, defaults, false);
 BENCHMARK_CAPTURE (bothVoices, defaults, defaults, false);
+BENCHMARK_CAPTURE (bothVoicesBaseline, defaults, defaults, false);
 BENCHMARK_CAPTURE (voiceA, busy, busy, false);
 BENCHMARK_CAPTURE (voiceB, busy, busy, false);
 BENCHMARK_CAPTURE (bothVoices, busy, busy, false);
+BENCHMARK_CAPTURE (bothVoicesBaseline, busy, busy, false);
 BENCHMARK_CAPTURE (bothVoices, defaults_libraryMath, defaults, true);
 BENCHMARK_CAPTURE (bothVoices, busy_libraryMath, busy, true);
+
+// The ratio to the earlier voices, per patch and sample rate.
+BENCHMARK_CAPTURE (versusBaseline, defaults, defaults)->Arg (44100)->Arg (48000)->Arg (96000)->Arg (192000);
+BENCHMARK_CAPTURE (versusBaseline, busy, busy)->Arg (44100)->Arg (48000)->Arg (96000)->Arg (192000);
+BENCHMARK_CAPTURE (versusBaseline_sameDriving, defaults, defaults)->Arg (48000);
+BENCHMARK_CAPTURE (versusBaseline_sameDriving, busy, busy)->Arg (48000);

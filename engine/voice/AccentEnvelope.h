@@ -29,7 +29,9 @@ public:
     bool isAttacking() const { return attacking; }
 
 private:
-    static double clampTo (double v, double lo, double hi) { return v > hi ? hi : (v < lo ? lo : v); }
+    // NaN passes through. std::max and std::min keep their first argument
+    // when the comparison fails, so this compiles without branches.
+    static double clampTo (double v, double lo, double hi) { return std::min (std::max (v, lo), hi); }
     static double atLeastOneMillisecond (double seconds)
     {
         return std::isnan (seconds) || seconds < 0.001 ? 0.001 : seconds;

@@ -8,7 +8,9 @@ namespace korvane
 void CascadeLadderFilter::prepare (double rate, double maximumCutoffHz)
 {
     sampleRate = rate;
+    piOverRate = pi / rate;
     maximumCutoff = maximumCutoffHz;
+    inverseMaximumCutoff = 1.0 / maximumCutoffHz;
     cutoffInUse = std::numeric_limits<double>::quiet_NaN();
     reset();
 }

@@ -12,7 +12,9 @@ CompressorStage::CompressorStage (double attack, double release, double threshol
       ratio (ratioIn),
       kneeDb (knee),
       kneeSlope (1.0 / ratioIn - 1.0),
-      kneeSpan4 (4.0 * knee)
+      kneeSpan4 (4.0 * knee),
+      inverseRatio (1.0 / ratioIn),
+      kneeCurvature (kneeSlope / kneeSpan4)
 {
 }
 

@@ -30,6 +30,8 @@ private:
     double attackMs, releaseMs, thresholdDb, ratio, kneeDb;
     double kneeSlope;  // 1 / ratio - 1
     double kneeSpan4;  // 4 * kneeDb
+    double inverseRatio;     // 1 / ratio
+    double kneeCurvature;    // kneeSlope / kneeSpan4
     double attackCoefficient = 0.0;
     double releaseCoefficient = 0.0;
     double gainChangeDb = 0.0;
@@ -55,17 +57,20 @@ inline double CompressorStage::process (double x)
         }
         else if (level > thresholdDb + kneeDb)
         {
-            shaped = thresholdDb + (level - thresholdDb) / ratio;
+            shaped = thresholdDb + (level - thresholdDb) * inverseRatio;
         }
         else
         {
             const double intoKnee = level - thresholdDb + kneeDb;
-            shaped = level + kneeSlope * (intoKnee * intoKnee) / kneeSpan4;
+            shaped = level + kneeCurvature * (intoKnee * intoKnee); // kneeSlope x intoKnee^2 / kneeSpan4
         }
         target = shaped - level;
     }
 
-    const double coefficient = gainChangeDb > target ? attackCoefficient : releaseCoefficient;
+    // Attack while more reduction is needed. (Picked by index: the choice
+    // follows the waveform, and a branch would often guess wrong.)
+    const double ballistics[2] = { releaseCoefficient, attackCoefficient };
+    const double coefficient = ballistics[gainChangeDb > target ? 1 : 0];
     gainChangeDb = (gainChangeDb - target) * coefficient + target;
 
     return gainChangeDb == 0.0 ? x : math.gainFromDecibels (gainChangeDb) * x;

@@ -6,6 +6,7 @@ namespace korvane
 void DiodeLadderFilter::prepare (double rate, double smoothCoefficient, double accentCoefficient)
 {
     sampleRate = rate;
+    inverseHalfRate = 1.0 / (0.5 * rate);
     coefSmooth = smoothCoefficient;
     coefAccent = accentCoefficient;
     reset();

@@ -24,6 +24,30 @@ public:
 
     double process (double x, double cutoffHz, double resonance, double envMod, bool diablo, bool accentOn);
 
+    // Everything that depends only on the pre-warped cutoff g. (No default
+    // values: a run's worth of them is made per call and filled by tune().)
+    struct Coefficients
+    {
+        double g;
+        double c, d;
+        double j0, j1, j2, j3;
+        double t1p, t1s0, t1s1, t1s2, t1s3;
+        double t2p, t2s0, t2s1, t2s2, t2s3;
+        double t3p, t3s0, t3s1, t3s2, t3s3;
+    };
+
+    // What one sample of filtering needs from the cutoff and resonance. The
+    // resonance smoothing advances in tune(), so a caller may tune several
+    // samples ahead and then process them in order.
+    struct Tuning
+    {
+        Coefficients k;
+        double feedback, makeUp;
+        double feedbackShare; // feedback / (D x feedback + 1)
+    };
+    void tune (Tuning& tuning, double cutoffHz, double resonance, double envMod, bool diablo, bool accentOn);
+    double process (double x, const Tuning& tuning);
+
     // The values the last process() call ran with.
     double cutoffInUse() const { return lastCutoffHz; }
     double resonanceInUse() const { return resonanceState; }
@@ -34,6 +58,7 @@ private:
     void setWarpedCutoff (double g);
 
     double sampleRate = 48000.0;
+    double inverseHalfRate = 1.0 / 24000.0;
     double coefSmooth = 0.0;
     double coefAccent = 0.0;
 
@@ -41,16 +66,14 @@ private:
     double resonanceState = 0.0;
     double lastCutoffHz = 0.0;
 
-    // Everything that depends only on the pre-warped cutoff g.
-    struct Coefficients
+    // For the last cutoff tuned to; a NaN g matches no cutoff.
+    static Coefficients noCutoffYet()
     {
-        double g = std::numeric_limits<double>::quiet_NaN();
-        double c = 0.0, d = 0.0;
-        double j0 = 0.0, j1 = 0.0, j2 = 0.0, j3 = 0.0;
-        double t1p = 0.0, t1s0 = 0.0, t1s1 = 0.0, t1s2 = 0.0, t1s3 = 0.0;
-        double t2p = 0.0, t2s0 = 0.0, t2s1 = 0.0, t2s2 = 0.0, t2s3 = 0.0;
-        double t3p = 0.0, t3s0 = 0.0, t3s1 = 0.0, t3s2 = 0.0, t3s3 = 0.0;
-    } k;
+        Coefficients c {};
+        c.g = std::numeric_limits<double>::quiet_NaN();
+        return c;
+    }
+    Coefficients current = noCutoffYet();
 
     double lastNormalisedCutoff = std::numeric_limits<double>::quiet_NaN();
     VoiceMath math;
@@ -58,6 +81,7 @@ private:
 
 inline void DiodeLadderFilter::setWarpedCutoff (double g)
 {
+    Coefficients& k = current;
     if (g == k.g)
         return;
 
@@ -95,7 +119,8 @@ inline void DiodeLadderFilter::setWarpedCutoff (double g)
     k.t3s3 = g + 4.0 * g2 + 2.0 * g3;
 }
 
-inline double DiodeLadderFilter::process (double x, double cutoffHz, double resonance, double envMod, bool diablo, bool accentOn)
+inline void DiodeLadderFilter::tune (Tuning& t, double cutoffHz, double resonance, double envMod, bool diablo,
+                                     bool accentOn)
 {
     if (std::isnan (cutoffHz))
         cutoffHz = 0.5;
@@ -121,26 +146,40 @@ inline double DiodeLadderFilter::process (double x, double cutoffHz, double reso
 
     const double coefficient = accentOn ? coefAccent : coefSmooth;
     resonanceState = (resonanceState - resonance) * coefficient + resonance;
-    const double feedback = 20.0 * resonanceState;
-    const double makeUp = 1.0 + feedback / 2.0;
+    t.feedback = 20.0 * resonanceState;
+    t.makeUp = 1.0 + t.feedback / 2.0;
 
     const double fc = std::max (floorHz, cutoffHz);
     lastCutoffHz = fc;
 
-    const double normalised = std::clamp (fc / (0.5 * sampleRate), 0.0, 1.0);
+    const double normalised = std::clamp (fc * inverseHalfRate, 0.0, 1.0);
     if (normalised != lastNormalisedCutoff)
     {
         lastNormalisedCutoff = normalised;
         setWarpedCutoff (2.0 * math.tan (0.5 * 1.57079632679 * normalised));
     }
+    t.k = current;
+    t.feedbackShare = t.feedback / (current.d * t.feedback + 1.0);
+}
 
-    const double j = k.c * (k.j0 * s0 + k.j1 * s1 + k.j2 * s2 + k.j3 * s3);
-    const float u = static_cast<float> (x - (k.d * x + j) / (k.d * feedback + 1.0) * feedback);
+inline double DiodeLadderFilter::process (double x, const Tuning& t)
+{
+    const Coefficients& k = t.k;
+
+    // Only the clipped input P waits for the solve; the parts of T1..T3 that
+    // come from the states are summed alongside it.
+    const double j = k.c * ((k.j0 * s0 + k.j1 * s1) + (k.j2 * s2 + k.j3 * s3));
+    const double states1 = (k.t1s0 * s0 + k.t1s1 * s1) + (k.t1s2 * s2 + k.t1s3 * s3);
+    const double states2 = (k.t2s0 * s0 + k.t2s1 * s1) + (k.t2s2 * s2 + k.t2s3 * s3);
+    const double states3 = (k.t3s0 * s0 + k.t3s1 * s1) + (k.t3s2 * s2 + k.t3s3 * s3);
+
+    // u = x - (D x + J) / (D k + 1) x k, rounded to single precision.
+    const float u = static_cast<float> (x - (k.d * x + j) * t.feedbackShare);
     const double p = softClipSinglePrecision (u, 0.82, 0.18, math);
 
-    const double t1 = k.c * (k.t1p * p + k.t1s0 * s0 + k.t1s1 * s1 + k.t1s2 * s2 + k.t1s3 * s3);
-    const double t2 = k.c * (k.t2p * p + k.t2s0 * s0 + k.t2s1 * s1 + k.t2s2 * s2 + k.t2s3 * s3);
-    const double t3 = k.c * (k.t3p * p + k.t3s0 * s0 + k.t3s1 * s1 + k.t3s2 * s2 + k.t3s3 * s3);
+    const double t1 = k.c * (k.t1p * p + states1);
+    const double t2 = k.c * (k.t2p * p + states2);
+    const double t3 = k.c * (k.t3p * p + states3);
     const double y4 = k.d * p + j;
 
     const double g = k.g;
@@ -153,8 +192,16 @@ inline double DiodeLadderFilter::process (double x, double cutoffHz, double reso
     s2 = n2;
     s3 = n3;
 
-    const double out = makeUp * y4;
+    const double out = t.makeUp * y4;
     return std::fabs (out) < 1e-8 ? 0.0 : out;
+}
+
+inline double DiodeLadderFilter::process (double x, double cutoffHz, double resonance, double envMod, bool diablo,
+                                          bool accentOn)
+{
+    Tuning t;
+    tune (t, cutoffHz, resonance, envMod, diablo, accentOn);
+    return process (x, t);
 }
 
 } // namespace korvane

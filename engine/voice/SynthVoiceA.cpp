@@ -37,6 +37,8 @@ void SynthVoiceA::prepare (double newSampleRate)
     using korvane::timeCoefficient;
 
     sampleRate = newSampleRate;
+    inverseSampleRate = 1.0 / sampleRate;
+    glideShare = 1.0 / (sixteenthSeconds * sampleRate * 0.25);
     decayMs = 1.0;
 
     coefFast = timeCoefficient (0.06, sampleRate);
@@ -109,9 +111,10 @@ void SynthVoiceA::setParameters (float oscIn, float tuneIn, float detuneIn, floa
 
     cutoffHz = diabloIn ? cutoff * 2450.0f + 50.0f : cutoff * 1920.0f + 200.0f;
 
-    const float r = (diabloIn ? 0.798f : 0.74f) * resonanceIn + 0.02f;
-    const double accentScale = accentOn ? 1.0 - (1.0 - cutoff) * 0.46 : 1.0;
-    resonance = static_cast<float> (r * accentScale);
+    // An accented note with a low cutoff gets less base resonance. The accent
+    // can change at any sample, so renderSample applies the factor.
+    resonance = (diabloIn ? 0.798f : 0.74f) * resonanceIn + 0.02f;
+    accentResonanceScale = 1.0 - (1.0 - cutoff) * 0.46;
 
     envMod = static_cast<float> (envModIn * 0.777 + 0.223);
     decayMs = decay * 6000.0 + (diabloIn ? 130.0 : 200.0);
@@ -129,9 +132,10 @@ void SynthVoiceA::setParameters (float oscIn, float tuneIn, float detuneIn, floa
     // +inf (a host tempo of 0) passes and freezes the glide.
     if (sixteenth >= 2.0 / sampleRate)
         sixteenthSeconds = sixteenth;
+    glideShare = 1.0 / (sixteenthSeconds * sampleRate * 0.25);
 }
 
-void SynthVoiceA::advanceAccentSegment (int i, double attackStep, double decayStep, double releaseStep, double accent)
+inline void SynthVoiceA::advanceAccentSegment (int i, double attackStep, double decayStep, double releaseStep, double accent)
 {
     double& level = accentSegmentLevel[i];
 
@@ -157,116 +161,172 @@ void SynthVoiceA::advanceAccentSegment (int i, double attackStep, double decaySt
 
 void SynthVoiceA::renderSample (double& out)
 {
-    // Glide: a one-pole approach with a time constant of a quarter sixteenth.
-    if (slideOn)
-        currentFrequency += (targetFrequency - currentFrequency) / (sixteenthSeconds * sampleRate * 0.25);
-    else
-        currentFrequency = targetFrequency;
+    render (&out, 1);
+}
 
+void SynthVoiceA::render (double* out, int numSamples)
+{
+    while (numSamples > 0)
+    {
+        const int n = std::min (numSamples, maxRun);
+        renderRun (out, n);
+        out += n;
+        numSamples -= n;
+    }
+}
+
+// Each step below runs over the whole run before the next one starts. No
+// step reads anything a later step writes, so every sample comes out as it
+// would one sample at a time; the long chains of one sample (envelopes to
+// filter coefficients, compressors) then overlap across samples.
+void SynthVoiceA::renderRun (double* out, int n)
+{
+    // (Results go to `result` first: a local array cannot alias the voice's
+    // state, so the loops may keep that state in registers.)
+    double oscOut[maxRun], subPhase[maxRun], cutoff[maxRun], res[maxRun], x[maxRun], y[maxRun], result[maxRun];
+    korvane::DiodeLadderFilter::Tuning tuning[maxRun];
+
+    // An accented note runs a 30 ms attack and a 260 ms decay instead, and
+    // its base resonance is scaled down at low cutoffs.
     double attackCoefficient = coefAttackPlain;
     double segmentDecayCoefficient;
+    float resonanceNow = resonance;
     if (accentOn)
     {
         attackCoefficient = coefAttackAccent;
-        decayMs = 260.0;
         segmentDecayCoefficient = coefDecayAccent;
+        resonanceNow = static_cast<float> (resonance * accentResonanceScale);
     }
     else
     {
         segmentDecayCoefficient = decayCoefficient.get (decayMs, sampleRate);
     }
 
-    // Oscillator, from the phases before they advance.
+    // Glide and oscillator, from the phases before they advance.
     if (pitchBend != pitchRatioBend || tune != pitchRatioTune)
     {
         pitchRatioBend = pitchBend;
         pitchRatioTune = tune;
         pitchRatio = std::pow (2.0, 2.0 * pitchBend - 1.0) * std::pow (2.0, 2.0 * tune - 1.0);
     }
-    const double f = pitchRatio * currentFrequency;
+    const double detunedRatio = 1.0 + detune * quarterToneRatio;
+    for (int i = 0; i < n; ++i)
+    {
+        // Glide: a one-pole approach with a time constant of a quarter sixteenth.
+        if (slideOn)
+            currentFrequency += (targetFrequency - currentFrequency) * glideShare;
+        else
+            currentFrequency = targetFrequency;
 
-    const double saw1 = 1.0 - 2.0 * phaseMain;
-    const double saw2 = 1.0 - 2.0 * phaseDetuned;
-    const double square1 = phaseMain < 0.5 ? 1.0 : -1.0;
-    const double square2 = phaseDetuned < 0.5 ? 1.0 : -1.0;
-    // The sine only matters when it is heard (0 * sub adds nothing).
-    const double sub = subAmount != 0.0f ? std::sin (static_cast<float> (twoPi * phaseSub)) : 0.0;
-    const double n = noise.next() / 32767.0;
+        const double f = pitchRatio * currentFrequency;
 
-    phaseMain = wrapPhase (phaseMain + f / sampleRate);
-    phaseDetuned = wrapPhase (phaseDetuned + (1.0 + detune * quarterToneRatio) * f / sampleRate);
-    phaseSub = wrapPhase (phaseSub + 0.5 * f / sampleRate);
+        const double saw1 = 1.0 - 2.0 * phaseMain;
+        const double saw2 = 1.0 - 2.0 * phaseDetuned;
+        const double square1 = phaseMain < 0.5 ? 1.0 : -1.0;
+        const double square2 = phaseDetuned < 0.5 ? 1.0 : -1.0;
+        subPhase[i] = phaseSub;
+        const double noiseValue = noise.next() * (1.0 / 32767.0);
 
-    if (std::isnan (osc))
-        osc = static_cast<float> (oscMix);
-    oscMix = (oscMix - osc) * coefSmooth + osc;
-    const double m = oscMix;
+        const double increment = f * inverseSampleRate;
+        phaseMain = wrapPhase (phaseMain + increment);
+        phaseDetuned = wrapPhase (phaseDetuned + detunedRatio * increment);
+        phaseSub = wrapPhase (phaseSub + 0.5 * increment);
 
-    const double oscillator = math.tanh (n * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m)
-                                         + (2.0 * square1 - square2) * m + subAmount * sub);
-    const double oscOut = 0.5 * oscillator;
+        if (std::isnan (osc))
+            osc = static_cast<float> (oscMix);
+        oscMix = (oscMix - osc) * coefSmooth + osc;
+        const double m = oscMix;
 
-    // Two accent segments sharing one carry, so close accents build up.
+        oscOut[i] = noiseValue * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m) + (2.0 * square1 - square2) * m;
+    }
+    // The sine sub, in single precision; it only matters when it is heard
+    // (0 x sub adds nothing).
+    if (subAmount != 0.0f)
+        for (int i = 0; i < n; ++i)
+        {
+            const double sub = std::sin (static_cast<float> (twoPi * subPhase[i]));
+            oscOut[i] += subAmount * sub;
+        }
+    // The mix through tanh: oscOut = 0.5 x oscillator. (A loop of its own:
+    // nothing carries over from one sample to the next.)
+    for (int i = 0; i < n; ++i)
+        oscOut[i] = 0.5 * math.tanh (oscOut[i]);
+
+    // Envelopes and modulation.
     const double accent = accentOn ? 1.0 : 0.0;
-    advanceAccentSegment (0, attackCoefficient, segmentDecayCoefficient, coefSegmentRelease, accent);
-    const double e0 = accentSegmentLevel[0];
-    advanceAccentSegment (1, attackCoefficient, segmentDecayCoefficient,
-                          longReleaseCoefficient.get (sixteenthSeconds * 24000.0, sampleRate), accent);
-    const double e1 = accentSegmentLevel[1];
-
-    // Amplitude and filter envelopes, gate level.
-    if (gateOn)
-    {
-        if (! ampDecaying)
-        {
-            ampLevel = (ampLevel - 1.0) * coefAttackPlain + 1.0;
-            if (ampLevel >= 0.9999)
-                ampDecaying = true;
-        }
-        else
-        {
-            ampLevel = ampLevel * coefSustain;
-        }
-
-        if (! filterEnvDecaying)
-        {
-            filterEnvLevel = (filterEnvLevel - 1.0) * attackCoefficient + 1.0;
-            if (filterEnvLevel >= 0.9999)
-                filterEnvDecaying = true;
-        }
-        else
-        {
-            filterEnvLevel = (filterEnvLevel + 0.4) * segmentDecayCoefficient - 0.4;
-        }
-
-        gateLevel = 1.0;
-    }
-    else
-    {
-        ampDecaying = false;
-        filterEnvDecaying = false;
-        const double rel = releaseCoefficient.get (releaseMs, sampleRate);
-        ampLevel = ampLevel * rel;
-        filterEnvLevel = (filterEnvLevel + 0.4) * rel - 0.4;
-        gateLevel = gateLevel * gateReleaseCoefficient.get (releaseMs - 10, sampleRate);
-    }
-
-    const double fenv = filterEnvLevel * std::fabs (filterEnvLevel);
-    const double gate = gateLevel * std::fabs (gateLevel);
-
-    // Modulation.
+    const double longRelease = longReleaseCoefficient.get (sixteenthSeconds * 24000.0, sampleRate);
+    const double rel = gateOn ? 0.0 : releaseCoefficient.get (releaseMs, sampleRate);
+    const double gateRelease = gateOn ? 0.0 : gateReleaseCoefficient.get (releaseMs - 10, sampleRate);
     const double a = accentAmount;
-    const double cutoff = cutoffHz * (1.0 + 6.0 * envMod * (fenv + 0.1 * a * e0 + a * std::max (e1 - 1.0, 0.0)));
-    const double res = resonance * gate + 0.28 * a * e0;
-    const double x = (ampLevel + 2.0 * a * e0) * oscOut;
+    for (int i = 0; i < n; ++i)
+    {
+        // Two accent segments sharing one carry, so close accents build up.
+        advanceAccentSegment (0, attackCoefficient, segmentDecayCoefficient, coefSegmentRelease, accent);
+        const double e0 = accentSegmentLevel[0];
+        advanceAccentSegment (1, attackCoefficient, segmentDecayCoefficient, longRelease, accent);
+        const double e1 = accentSegmentLevel[1];
 
-    double y = filter.process (x, cutoff, res, envMod, diablo, accentOn);
-    y = highPass.process (y);
+        // Amplitude and filter envelopes, gate level.
+        if (gateOn)
+        {
+            if (! ampDecaying)
+            {
+                ampLevel = (ampLevel - 1.0) * coefAttackPlain + 1.0;
+                if (ampLevel >= 0.9999)
+                    ampDecaying = true;
+            }
+            else
+            {
+                ampLevel = ampLevel * coefSustain;
+            }
 
-    const double limited = limiter.process ((1.0 + 10.0 * drive) * y);
-    const double d = (1.0 - 0.5 * drive) * limited;
-    driveState = (driveState - d) * coefFast + d;
-    const double compressed = compressor.process (driveState);
+            if (! filterEnvDecaying)
+            {
+                filterEnvLevel = (filterEnvLevel - 1.0) * attackCoefficient + 1.0;
+                if (filterEnvLevel >= 0.9999)
+                    filterEnvDecaying = true;
+            }
+            else
+            {
+                filterEnvLevel = (filterEnvLevel + 0.4) * segmentDecayCoefficient - 0.4;
+            }
 
-    out = outputGain * compressed;
+            gateLevel = 1.0;
+        }
+        else
+        {
+            ampDecaying = false;
+            filterEnvDecaying = false;
+            ampLevel = ampLevel * rel;
+            filterEnvLevel = (filterEnvLevel + 0.4) * rel - 0.4;
+            gateLevel = gateLevel * gateRelease;
+        }
+
+        const double fenv = filterEnvLevel * std::fabs (filterEnvLevel);
+        const double gate = gateLevel * std::fabs (gateLevel);
+
+        // Modulation.
+        cutoff[i] = cutoffHz * (1.0 + 6.0 * envMod * (fenv + 0.1 * a * e0 + a * std::max (e1 - 1.0, 0.0)));
+        res[i] = resonanceNow * gate + 0.28 * a * e0;
+        x[i] = (ampLevel + 2.0 * a * e0) * oscOut[i];
+    }
+
+    // Filter: its coefficients for every sample first, then the solves.
+    for (int i = 0; i < n; ++i)
+        filter.tune (tuning[i], cutoff[i], res[i], envMod, diablo, accentOn);
+    for (int i = 0; i < n; ++i)
+        y[i] = filter.process (x[i], tuning[i]);
+
+    // High-pass, drive into the compressors, output level.
+    for (int i = 0; i < n; ++i)
+    {
+        const double filtered = highPass.process (y[i]);
+        const double limited = limiter.process ((1.0 + 10.0 * drive) * filtered);
+        const double d = (1.0 - 0.5 * drive) * limited;
+        driveState = (driveState - d) * coefFast + d;
+        const double compressed = compressor.process (driveState);
+
+        result[i] = outputGain * compressed;
+    }
+    std::copy (result, result + n, out);
 }

@@ -30,12 +30,19 @@ public:
     void noteOn (int note, bool legato, bool accent);
 
     // The twelve 0..1 knob values, the diablo switch, the host's sixteenth
-    // note in seconds and the pitch bend (0..1, 0.5 = centre).
+    // note in seconds and the pitch bend (0..1, 0.5 = centre). They hold
+    // until the next call, so a caller may set them once for a run of
+    // samples whose values do not change; note events may still fall on any
+    // sample of the run.
     void setParameters (float osc, float tune, float detune, float cutoff, float resonance, float envMod,
                         float decay, float release, float accent, float subAmount, float drive, float output,
                         bool diablo, double sixteenthSeconds, float pitchBend);
 
     void renderSample (double& out);
+
+    // renderSample for numSamples samples in a row, with no event between
+    // them: the same samples, computed step by step over the run.
+    void render (double* out, int numSamples);
 
     // Closes the gate; the accent of the note stays in force for its release.
     void clearGate();
@@ -59,16 +66,21 @@ public:
     double phaseMain = 0.0; // cycles
 
 private:
+    static constexpr int maxRun = 32; // samples a run's steps work on at a time
+
+    void renderRun (double* out, int numSamples);
     void advanceAccentSegment (int index, double attackStep, double decayStep, double releaseStep, double accent);
 
     double sampleRate = 48000.0;
+    double inverseSampleRate = 1.0 / 48000.0;
     double phaseDetuned = 0.0;
     double phaseSub = 0.0;
 
     float osc = 0.0f;
     float tune = 0.5f;
     float cutoffHz = 500.0f;
-    float resonance = 0.7f;
+    float resonance = 0.7f; // before the accent's scaling
+    double accentResonanceScale = 1.0;
     float envMod = 0.5f;
     float releaseMs = 40.0f;
     float accentAmount = 0.0f;
@@ -84,6 +96,7 @@ private:
     bool filterEnvDecaying = false;
 
     double sixteenthSeconds = 0.1;
+    double glideShare = 0.0; // of the remaining distance per sample
     double accentSegmentLevel[2] = { 0.0, 0.0 };
     double ampLevel = 0.0;
     double filterEnvLevel = 0.0;

@@ -13,7 +13,9 @@ constexpr double quarterToneRatio = 0.02930223664; // 2^(1/24) - 1
 template <typename T>
 T clampTo (T v, T lo, T hi)
 {
-    return v > hi ? hi : (v < lo ? lo : v);
+    // std::max and std::min keep their first argument when the comparison
+    // fails, so NaN passes, and this compiles without branches.
+    return std::min (std::max (v, lo), hi);
 }
 
 double noteFrequency (int note)
@@ -42,7 +44,7 @@ double limitCutoff (double value, double knee, double maximum)
 }
 } // namespace
 
-SynthVoiceB::SynthVoiceB() = default;
+SynthVoiceB::SynthVoiceB() { deriveFromParameters(); }
 
 void SynthVoiceB::setExactMath (bool exact)
 {
@@ -57,6 +59,8 @@ void SynthVoiceB::prepare (double newSampleRate)
     using korvane::timeCoefficient;
 
     sampleRate = newSampleRate;
+    inverseSampleRate = 1.0 / sampleRate;
+    glideShare = 1.0 / (std::max (sixteenthSeconds, 1e-5) * sampleRate * 0.25);
     coefFast = timeCoefficient (0.06, sampleRate);
     coefSmooth = timeCoefficient (6.0, sampleRate);
     accentRise = 1.0 - std::exp (-4.0 / sampleRate);
@@ -129,6 +133,7 @@ void SynthVoiceB::setParameters (float oscIn, float tuneIn, float detuneIn, floa
     // +inf (a host tempo of 0) passes and freezes the glide.
     if (sixteenth >= 2.0 / sampleRate)
         sixteenthSeconds = sixteenth;
+    glideShare = 1.0 / (std::max (sixteenthSeconds, 1e-5) * sampleRate * 0.25);
 
     // Exponential cutoff map; the raw envMod lowers it by up to 55 %.
     if (! (cutoff == baseCutoffInput && diabloIn == baseCutoffDiablo))
@@ -148,99 +153,156 @@ void SynthVoiceB::setParameters (float oscIn, float tuneIn, float detuneIn, floa
     subAmount = clampTo (subAmountIn, 0.0f, 1.0f);
     drive = clampTo (driveIn, 0.0f, 1.0f);
     outputGain = std::max (output, 0.0f) * 1.41f;
+
+    deriveFromParameters();
+}
+
+void SynthVoiceB::deriveFromParameters()
+{
+    acc = clampTo<double> (accentAmount, 0.0, 1.0);
+    releaseTime = 0.02 + 1.18 * clampTo<double> (release, 0.0, 1.0);
+    decayTime = 0.08 + 1.5 * clampTo<double> (decay, 0.0, 1.0);
+    sweepDepth = 5.0 * clampTo<double> (envMod, 0.0, 1.0);
+    resC = clampTo<double> (resonance, 0.0, 1.2); // NaN passes: it makes the cutoff 1000 Hz
+    resonanceTarget = std::isnan (resC) ? 0.0 : resC;
 }
 
 void SynthVoiceB::renderSample (double& out)
 {
-    if (slideOn)
-        currentFrequency += (targetFrequency - currentFrequency)
-                            / (std::max (sixteenthSeconds, 1e-5) * sampleRate * 0.25);
-    else
-        currentFrequency = targetFrequency;
+    render (&out, 1);
+}
 
-    // Oscillator, from the phases before they advance.
+void SynthVoiceB::render (double* out, int numSamples)
+{
+    while (numSamples > 0)
+    {
+        const int n = std::min (numSamples, maxRun);
+        renderRun (out, n);
+        out += n;
+        numSamples -= n;
+    }
+}
+
+// Each step below runs over the whole run before the next one starts. No
+// step reads anything a later step writes, so every sample comes out as it
+// would one sample at a time; the long chains of one sample (envelopes to
+// filter coefficients, drive, compressors) then overlap across samples.
+void SynthVoiceB::renderRun (double* out, int n)
+{
+    // (Results go to `result` first: a local array cannot alias the voice's
+    // state, so the loops may keep that state in registers.)
+    double oscOut[maxRun], cutoff[maxRun], amp[maxRun], filtered[maxRun], result[maxRun];
+    korvane::CascadeLadderFilter::Tuning tuning[maxRun];
+
+    // Glide and oscillator, from the phases before they advance.
     if (pitchBend != pitchRatioBend || tune != pitchRatioTune)
     {
         pitchRatioBend = pitchBend;
         pitchRatioTune = tune;
         pitchRatio = std::pow (2.0, 2.0 * pitchBend - 1.0) * std::pow (2.0, 2.0 * tune - 1.0);
     }
-    const double f = pitchRatio * currentFrequency;
-
-    const double saw1 = 1.0 - 2.0 * phaseMain;
-    const double saw2 = 1.0 - 2.0 * phaseDetuned;
-    const double square1 = phaseMain < 0.5 ? 1.0 : -1.0;
-    const double square2 = phaseDetuned < 0.5 ? 1.0 : -1.0;
-    const double p = phaseSub + 0.25;
-    const double triangle = 1.0 - 4.0 * std::fabs (wrapPhase (p) - 0.5);
-    const double n = noise.next() / 32767.0;
-
-    phaseMain = wrapPhase (phaseMain + f / sampleRate);
-    phaseDetuned = wrapPhase (phaseDetuned + (1.0 + detune * quarterToneRatio) * f / sampleRate);
-    phaseSub = wrapPhase (phaseSub + 0.5 * f / sampleRate);
-
     const double m = osc;
-    const double oscillator = math.tanh (n * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m)
-                                         + (2.0 * square1 - square2) * m + subAmount * triangle);
-    const double oscOut = 0.5 * oscillator;
-
-    // Slow accent level: rises while accented, falls otherwise.
-    if (accentOn)
-        accentLevel += accentRise * (1.0 - accentLevel);
-    else if (accentLevel > 1e-12)
-        accentLevel *= accentFall;
-    else
-        accentLevel = 0.0;
-
-    const double acc = clampTo<double> (accentAmount, 0.0, 1.0);
-    const double dec = clampTo<double> (decay, 0.0, 1.0);
-    const double rel = clampTo<double> (release, 0.0, 1.0);
-    const double accentBoost = 1.0 + 1.5 * acc * accentLevel;
-    const double releaseTime = 0.02 + 1.18 * rel;
-    const double decayTime = 0.08 + 1.5 * dec;
-
-    const double e1 = ampEnvelope.process (gateOn, false, 1.5, releaseTime, acc);
-    const double e2 = accentEnvelope.process (gateOn && accentOn, true, decayTime, 0.0, 1.0);
-    const double e3 = filterEnvelope.process (gateOn, accentOn, decayTime, releaseTime, acc);
-    const double e4 = plainEnvelope.process (gateOn && ! accentOn, false, 0.08, 0.02, 1.0);
-
-    // Cutoff and resonance targets: the filter envelope and accent push the
-    // cutoff up, the accent envelope pulls it down in step with resonance.
-    double resC = clampTo<double> (resonance, 0.0, 1.2);
-    const double accentCut = accentOn ? acc * 1.05 * accentBoost : 0.0;
-    const double exponent = (clampTo (e3, 0.0, 1.5) - 0.2 * resC * e2)
-                            * (5.0 * clampTo<double> (envMod, 0.0, 1.0) + accentCut);
-    if (! (exponent == sweepExponent))
+    const double detunedRatio = 1.0 + detune * quarterToneRatio;
+    for (int i = 0; i < n; ++i)
     {
-        sweepExponent = exponent;
-        sweepRatio = math.pow2 (exponent);
+        if (slideOn)
+            currentFrequency += (targetFrequency - currentFrequency) * glideShare;
+        else
+            currentFrequency = targetFrequency;
+
+        const double f = pitchRatio * currentFrequency;
+
+        const double saw1 = 1.0 - 2.0 * phaseMain;
+        const double saw2 = 1.0 - 2.0 * phaseDetuned;
+        const double square1 = phaseMain < 0.5 ? 1.0 : -1.0;
+        const double square2 = phaseDetuned < 0.5 ? 1.0 : -1.0;
+        const double p = phaseSub + 0.25;
+        const double triangle = 1.0 - 4.0 * std::fabs (wrapPhase (p) - 0.5);
+        const double noiseValue = noise.next() * (1.0 / 32767.0);
+
+        const double increment = f * inverseSampleRate;
+        phaseMain = wrapPhase (phaseMain + increment);
+        phaseDetuned = wrapPhase (phaseDetuned + detunedRatio * increment);
+        phaseSub = wrapPhase (phaseSub + 0.5 * increment);
+
+        oscOut[i] = noiseValue * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m) + (2.0 * square1 - square2) * m
+                    + subAmount * triangle;
     }
-    double fc = clampTo (cutoffHz * sweepRatio, 5.0, fmax);
-    if (std::isnan (fc))
-        fc = 1000.0;
-    if (std::isnan (resC))
-        resC = 0.0;
+    // The mix through tanh: oscOut = 0.5 x oscillator. (A loop of its own:
+    // nothing carries over from one sample to the next.)
+    for (int i = 0; i < n; ++i)
+        oscOut[i] = 0.5 * math.tanh (oscOut[i]);
 
-    cutoffState = (cutoffState - fc) * coefSmooth + fc;
-    const double resonanceTarget = clampTo (resC, 0.0, 1.2);
-    resonanceState = (resonanceState - resonanceTarget) * coefSmooth + resonanceTarget;
-    fc = clampTo (limitCutoff (cutoffState, 0.85 * fmax, fmax), 5.0, fmax);
-    cutoffInUse = fc;
+    // Envelopes and the cutoff and resonance they steer. acc, releaseTime,
+    // decayTime, resC (clamped), resonanceTarget (resC with NaN as 0) and
+    // sweepDepth (5 x clamped envMod) come from setParameters.
+    for (int i = 0; i < n; ++i)
+    {
+        // Slow accent level: rises while accented, falls otherwise.
+        if (accentOn)
+            accentLevel += accentRise * (1.0 - accentLevel);
+        else if (accentLevel > 1e-12)
+            accentLevel *= accentFall;
+        else
+            accentLevel = 0.0;
 
-    const double filtered = filter.process (oscOut, fc, resonanceState, diablo);
+        const double accentBoost = 1.0 + 1.5 * acc * accentLevel;
+
+        const double e1 = ampEnvelope.process (gateOn, false, 1.5, releaseTime, acc);
+        const double e2 = accentEnvelope.process (gateOn && accentOn, true, decayTime, 0.0, 1.0);
+        const double e3 = filterEnvelope.process (gateOn, accentOn, decayTime, releaseTime, acc);
+        const double e4 = plainEnvelope.process (gateOn && ! accentOn, false, 0.08, 0.02, 1.0);
+
+        // The filter envelope and accent push the cutoff up, the accent
+        // envelope pulls it down in step with resonance.
+        const double accentCut = accentOn ? acc * 1.05 * accentBoost : 0.0;
+        const double exponent = (clampTo (e3, 0.0, 1.5) - 0.2 * resC * e2) * (sweepDepth + accentCut);
+        if (! (exponent == sweepExponent))
+        {
+            sweepExponent = exponent;
+            sweepRatio = math.pow2 (exponent);
+        }
+        double fc = clampTo (cutoffHz * sweepRatio, 5.0, fmax);
+        if (std::isnan (fc))
+            fc = 1000.0;
+
+        // Smoothing and the soft ceiling.
+        cutoffState = (cutoffState - fc) * coefSmooth + fc;
+        resonanceState = (resonanceState - resonanceTarget) * coefSmooth + resonanceTarget;
+        cutoff[i] = clampTo (limitCutoff (cutoffState, 0.85 * fmax, fmax), 5.0, fmax);
+        tuning[i].resonance = resonanceState;
+
+        // The amplifier's level, for the drive below.
+        amp[i] = clampTo (e1 + accentAmount * e2 + 0.2 * e4, 0.0, 3.0);
+    }
+    cutoffInUse = cutoff[n - 1];
+
+    // Filter: its coefficients for every sample first, then the stages.
+    for (int i = 0; i < n; ++i)
+        filter.tune (tuning[i], cutoff[i], diablo);
+    for (int i = 0; i < n; ++i)
+        filtered[i] = filter.process (oscOut[i], tuning[i]);
 
     // Exponential drive that is also the amplifier.
-    const double amp = clampTo (e1 + accentAmount * e2 + 0.2 * e4, 0.0, 3.0);
-    const double driveGain = 0.6 * (std::exp (0.85 * amp) - 1.0);
-    const double shaped = math.tanh (math.tanh (filtered) * driveGain);
+    for (int i = 0; i < n; ++i)
+    {
+        const double driveGain = 0.6 * (math.exp (0.85 * amp[i]) - 1.0);
+        filtered[i] = math.tanh (math.tanh (filtered[i]) * driveGain);
+    }
 
-    double z = dcBlocker.process (shaped) * 1.26;
-    z = highPass.process (z);
-
-    const double limited = limiter.process ((1.0 + 10.0 * drive) * z);
-    const double d = (1.0 - 0.5 * drive) * limited;
-    driveState = (driveState - d) * coefFast + d;
-    const double compressed = compressor.process (driveState);
-
-    out = outputGain * compressed;
+    // DC blocker, high-pass, drive into the compressors, output level. (One
+    // loop per stage: each carries little state past the logarithm it calls.)
+    for (int i = 0; i < n; ++i)
+        filtered[i] = highPass.process (dcBlocker.process (filtered[i]) * 1.26);
+    for (int i = 0; i < n; ++i)
+        filtered[i] = limiter.process ((1.0 + 10.0 * drive) * filtered[i]);
+    for (int i = 0; i < n; ++i)
+    {
+        const double d = (1.0 - 0.5 * drive) * filtered[i];
+        driveState = (driveState - d) * coefFast + d;
+        filtered[i] = driveState;
+    }
+    for (int i = 0; i < n; ++i)
+        result[i] = outputGain * compressor.process (filtered[i]);
+    std::copy (result, result + n, out);
 }

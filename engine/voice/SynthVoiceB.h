@@ -32,12 +32,19 @@ public:
     void noteOn (int note, bool legato, bool accent);
 
     // The twelve 0..1 knob values, the diablo switch, the host's sixteenth
-    // note in seconds and the pitch bend (0..1, 0.5 = centre).
+    // note in seconds and the pitch bend (0..1, 0.5 = centre). They hold
+    // until the next call, so a caller may set them once for a run of
+    // samples whose values do not change; note events may still fall on any
+    // sample of the run.
     void setParameters (float osc, float tune, float detune, float cutoff, float resonance, float envMod,
                         float decay, float release, float accent, float subAmount, float drive, float output,
                         bool diablo, double sixteenthSeconds, float pitchBend);
 
     void renderSample (double& out);
+
+    // renderSample for numSamples samples in a row, with no event between
+    // them: the same samples, computed step by step over the run.
+    void render (double* out, int numSamples);
 
     // Closes the gate and ends the accent and the slide.
     void clearGate();
@@ -63,7 +70,15 @@ public:
     double phaseMain = 0.0; // cycles
 
 private:
+    static constexpr int maxRun = 32; // samples a run's steps work on at a time
+
+    void renderRun (double* out, int numSamples);
+
+    // The values renderSample needs that depend on the parameters alone.
+    void deriveFromParameters();
+
     double sampleRate = 48000.0;
+    double inverseSampleRate = 1.0 / 48000.0;
     double phaseDetuned = 0.0;
     double phaseSub = 0.0;
 
@@ -83,6 +98,7 @@ private:
     bool diablo = false;
 
     double sixteenthSeconds = 0.05;
+    double glideShare = 0.0; // of the remaining distance per sample
     double cutoffLimit = 0.0;
     double fmax = 0.0;
     double coefFast = 0.0;   // 0.06 ms
@@ -106,6 +122,14 @@ private:
     korvane::HighPassBiquad highPass { 1e-12, korvane::HighPassBiquad::Flush::outputOnly };
     korvane::VoiceMath math;
     korvane::NoiseSource noise { 0x6C8E9CF5u };
+
+    // Derived from the parameters by setParameters.
+    double acc = 0.0;         // accent amount, 0..1
+    double releaseTime = 0.0; // s
+    double decayTime = 0.0;   // s
+    double sweepDepth = 0.0;  // 5 x envMod, in octaves per unit of envelope
+    double resC = 0.0;        // resonance, 0..1.2
+    double resonanceTarget = 0.0; // resC, NaN as 0
 
     // Caches of values that depend only on inputs that seldom change.
     float baseCutoffInput = std::numeric_limits<float>::quiet_NaN();

@@ -108,7 +108,7 @@ namespace
 TEST (PhraseGeneratorRules, NotesSpacingsAndAccentsFollowTheTables)
 {
     Tally offset, octave, spacing, velocity, scale;
-    for (juce::int64 seed = 1; seed <= 6000; ++seed)
+    for (juce::int64 seed = 1; seed <= 24000; ++seed)
     {
         const int root = 48 + (int) (seed % 12);
         const int base = root <= 54 ? root : root - 12;
@@ -171,7 +171,7 @@ TEST (PhraseGeneratorRules, NotesSpacingsAndAccentsFollowTheTables)
 // first and closing notes are the base or its octave as they are.
 TEST (PhraseGeneratorRules, FoldingKeepsDrawnNotesInTheBassRangeButNotTheEnds)
 {
-    for (int root : { 10, 30, 90, 110 })
+    for (int root : { 10, 24, 30, 90, 110 })
     {
         const int base = root <= 54 ? root : root - 12;
         for (juce::int64 seed = 1; seed <= 200; ++seed)
@@ -186,6 +186,8 @@ TEST (PhraseGeneratorRules, FoldingKeepsDrawnNotesInTheBassRangeButNotTheEnds)
                 EXPECT_LE (s.note, 71) << root;
                 const int off = ((s.note - base) % 12 + 12) % 12;
                 EXPECT_TRUE (scaleA.count (off) || scaleB.count (off)) << root;
+                // Raised while below 36, lowered while above 71: 36 and 71 stay.
+                EXPECT_TRUE (s.note == fold (base + off) || s.note == fold (base + off + 12)) << root << " " << s.note;
             }
         }
     }

@@ -128,3 +128,49 @@ TEST (SynthVoiceBProperties, AmplitudeFollowsTheExponentialDriveOfA1500Milliseco
     const auto gain = [] (double t) { return std::exp (0.85 * std::exp (-t / 1.5)) - 1.0; };
     EXPECT_NEAR (window (3.45) / window (2.45), gain (3.5) / gain (2.5), 0.01 * gain (3.5) / gain (2.5));
 }
+
+// While an accented note's filter envelope stands above its clamp of 1.5, the
+// cutoff shows the slow accent level L: fc = base * 2^(1.5 (5 E + 1.05 A
+// (1 + 1.5 A L))). L rises toward 1 with a 0.25 s time constant while
+// accented and falls with 0.08 s between accents.
+TEST (SynthVoiceBProperties, AccentLevelRisesIn250AndFallsIn80Milliseconds)
+{
+    Params p;
+    p.cutoff = 0.0f; // base 145 Hz at env mod 0 (E = 0.13)
+    p.envMod = 0.0f;
+    p.resonance = 0.0f;
+    p.accent = 1.0f;
+    p.decay = 1.0f;
+    p.release = 0.0f;
+    const auto level = [] (double fc) { return ((std::log2 (fc / 145.0) / 1.5 - 0.65) / 1.05 - 1.0) / 1.5; };
+    const int early = samplesFor (0.015, rate), late = samplesFor (0.030, rate);
+
+    SynthVoiceB v;
+    v.prepare (rate);
+    auto accented = [&] (int samples, double& atEarly, double& atLate) {
+        v.noteOn (45, false, true);
+        for (int i = 1; i <= samples; ++i)
+        {
+            renderOne (v, p);
+            if (i == early)
+                atEarly = level (v.filterCutoffInUse());
+            if (i == late)
+                atLate = level (v.filterCutoffInUse());
+        }
+    };
+
+    double a = 0.0, b = 0.0;
+    accented (samplesFor (0.3, rate), a, b);
+    // From L = 0: 1 - e^(-4 t), compared over 15 ms so the smoothing's lag cancels.
+    EXPECT_NEAR (b - a, std::exp (-4.0 * 0.015) - std::exp (-4.0 * 0.030), 0.002);
+    const double held = 1.0 - std::exp (-4.0 * 0.3); // L when the first note ends
+
+    v.clearGate();
+    render (v, p, samplesFor (0.1, rate));
+    double c = 0.0, d = 0.0;
+    accented (late, c, d);
+    // The second note starts from L0 = held e^(-0.1 / 0.08) and rises from there.
+    const double start = held * std::exp (-0.1 / 0.08);
+    EXPECT_NEAR (d - c, (1.0 - start) * (std::exp (-4.0 * 0.015) - std::exp (-4.0 * 0.030)), 0.002);
+    EXPECT_NEAR (c - a, start * std::exp (-4.0 * 0.015), 0.01);
+}

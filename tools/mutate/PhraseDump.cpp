@@ -28,7 +28,7 @@ struct PhraseDump : ::testing::Environment
                     PhraseMemory memory;
                     const std::atomic<bool> accent { accentActive != 0 };
                     const PhraseOptions options { (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0 };
-                    for (const auto& s : generatePhraseSteps (40 + (int) (seed % 30), options, memory, accent, random))
+                    for (const auto& s : generatePhraseSteps (10 + (int) (seed % 110), options, memory, accent, random))
                         out << s.note << ' ' << s.start << ' ' << s.length << ' ' << s.velocity << ';';
                     out << '\n';
                 }

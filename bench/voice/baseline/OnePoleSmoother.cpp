@@ -1,0 +1,34 @@
+#include "OnePoleSmoother.h"
+
+#include <cmath>
+
+namespace korvane::baseline
+{
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+}
+
+void OnePoleSmoother::setTime (double seconds, double sampleRate)
+{
+    if (seconds > 0.0 && std::isfinite (seconds))
+    {
+        const double fc = 1.0 / (seconds * 2.0 * pi);
+        const double g = std::tan (fc * pi / sampleRate);
+        const double c = g / (1.0 + g);
+
+        if (! std::isfinite (c) || c < 0.0)
+            coefficient = 0.0;
+        else if (c > 1.0)
+            coefficient = 1.0;
+        else
+            coefficient = c;
+    }
+    else
+    {
+        coefficient = 1.0;
+    }
+}
+
+} // namespace korvane::baseline

@@ -1,0 +1,251 @@
+#include "SynthVoiceB.h"
+
+#include "TimeCoefficient.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvane::baseline
+{
+
+namespace
+{
+constexpr double quarterToneRatio = 0.02930223664; // 2^(1/24) - 1
+
+// NaN passes through, as the cutoff and resonance guards below expect.
+template <typename T>
+T clampTo (T v, T lo, T hi)
+{
+    return v > hi ? hi : (v < lo ? lo : v);
+}
+
+double noteFrequency (int note)
+{
+    return std::pow (2.0, (note - 69) / 12.0) * 440.0 * 0.5;
+}
+
+// Same result as p - floor(p), without the call in the usual case.
+double wrapPhase (double p)
+{
+    return (p >= 1.0 || p < 0.0) ? p - std::floor (p) : p;
+}
+
+// A soft ceiling: identity up to the knee, then approaching the maximum
+// without reaching it.
+double limitCutoff (double value, double knee, double maximum)
+{
+    if (! std::isfinite (value))
+        return knee;
+    if (maximum <= 1.0 || knee >= maximum)
+        return std::min (maximum, value);
+    if (value <= knee)
+        return value;
+    const double x = (value - knee) / std::max (maximum - knee, 1e-9);
+    return knee + x / (x + 1.0) * (maximum - knee);
+}
+} // namespace
+
+SynthVoiceB::SynthVoiceB() = default;
+
+void SynthVoiceB::setExactMath (bool exact)
+{
+    math.exact = exact;
+    filter.setExactMath (exact);
+    limiter.setExactMath (exact);
+    compressor.setExactMath (exact);
+}
+
+void SynthVoiceB::prepare (double newSampleRate)
+{
+    using korvane::baseline::timeCoefficient;
+
+    sampleRate = newSampleRate;
+    coefFast = timeCoefficient (0.06, sampleRate);
+    coefSmooth = timeCoefficient (6.0, sampleRate);
+    accentRise = 1.0 - std::exp (-4.0 / sampleRate);
+    accentFall = std::exp (-1.0 / (0.08 * sampleRate));
+
+    phaseMain = phaseDetuned = phaseSub = 0.0;
+    gateOn = accentOn = slideOn = false;
+
+    cutoffLimit = 24000.0;
+    fmax = std::min (0.49 * sampleRate, cutoffLimit);
+
+    accentLevel = driveState = cutoffState = resonanceState = 0.0;
+    cutoffInUse = 0.0;
+    filter.prepare (sampleRate, fmax);
+
+    ampEnvelope.reset (sampleRate);
+    accentEnvelope.reset (sampleRate);
+    filterEnvelope.reset (sampleRate);
+    plainEnvelope.reset (sampleRate);
+
+    dcBlocker.reset();
+    limiter.prepare (sampleRate);
+    compressor.prepare (sampleRate);
+    highPass.reset();
+    highPass.setHighPass (sampleRate, 100.0, 0.8);
+}
+
+void SynthVoiceB::noteOn (int note, bool legato, bool accent)
+{
+    targetFrequency = noteFrequency (note);
+    if (! legato)
+        currentFrequency = targetFrequency;
+    if (! gateOn)
+        phaseMain = 0.0;
+
+    gateOn = true;
+    slideOn = legato;
+    accentOn = legato ? false : accent;
+
+    if (! legato)
+    {
+        phaseDetuned = 0.0;
+        phaseSub = 0.0;
+    }
+}
+
+void SynthVoiceB::clearGate()
+{
+    gateOn = false;
+    accentOn = false;
+    slideOn = false;
+}
+
+void SynthVoiceB::setParameters (float oscIn, float tuneIn, float detuneIn, float cutoff, float resonanceIn,
+                                 float envModIn, float decayIn, float releaseIn, float accent, float subAmountIn,
+                                 float driveIn, float output, bool diabloIn, double sixteenth, float pitchBendIn)
+{
+    pitchBend = pitchBendIn;
+    tune = tuneIn;
+    detune = detuneIn;
+    diablo = diabloIn;
+    resonance = resonanceIn;
+
+    // A NaN mix keeps the last one, as in voice A.
+    if (! std::isnan (oscIn))
+        osc = oscIn;
+
+    // The glide divides by this length and is stable only above 2 samples;
+    // NaN, zero, negative and shorter lengths keep the last usable one.
+    // +inf (a host tempo of 0) passes and freezes the glide.
+    if (sixteenth >= 2.0 / sampleRate)
+        sixteenthSeconds = sixteenth;
+
+    // Exponential cutoff map; the raw envMod lowers it by up to 55 %.
+    if (! (cutoff == baseCutoffInput && diabloIn == baseCutoffDiablo))
+    {
+        const double lo = diabloIn ? 50.0 : 145.0;
+        const double hi = diabloIn ? 2500.0 : 1200.0;
+        baseCutoff = static_cast<float> (lo * std::pow (hi / lo, clampTo (cutoff, 0.0f, 1.0f)));
+        baseCutoffInput = cutoff;
+        baseCutoffDiablo = diabloIn;
+    }
+    cutoffHz = static_cast<float> (baseCutoff * ((1.0 - envModIn) * 0.55 + 0.45));
+
+    envMod = clampTo (envModIn * 0.87f + 0.13f, 0.0f, 1.0f);
+    decay = clampTo (decayIn, 0.0f, 1.0f);
+    release = clampTo (releaseIn, 0.0f, 1.0f);
+    accentAmount = clampTo (accent, 0.0f, 1.0f);
+    subAmount = clampTo (subAmountIn, 0.0f, 1.0f);
+    drive = clampTo (driveIn, 0.0f, 1.0f);
+    outputGain = std::max (output, 0.0f) * 1.41f;
+}
+
+void SynthVoiceB::renderSample (double& out)
+{
+    if (slideOn)
+        currentFrequency += (targetFrequency - currentFrequency)
+                            / (std::max (sixteenthSeconds, 1e-5) * sampleRate * 0.25);
+    else
+        currentFrequency = targetFrequency;
+
+    // Oscillator, from the phases before they advance.
+    if (pitchBend != pitchRatioBend || tune != pitchRatioTune)
+    {
+        pitchRatioBend = pitchBend;
+        pitchRatioTune = tune;
+        pitchRatio = std::pow (2.0, 2.0 * pitchBend - 1.0) * std::pow (2.0, 2.0 * tune - 1.0);
+    }
+    const double f = pitchRatio * currentFrequency;
+
+    const double saw1 = 1.0 - 2.0 * phaseMain;
+    const double saw2 = 1.0 - 2.0 * phaseDetuned;
+    const double square1 = phaseMain < 0.5 ? 1.0 : -1.0;
+    const double square2 = phaseDetuned < 0.5 ? 1.0 : -1.0;
+    const double p = phaseSub + 0.25;
+    const double triangle = 1.0 - 4.0 * std::fabs (wrapPhase (p) - 0.5);
+    const double n = noise.next() / 32767.0;
+
+    phaseMain = wrapPhase (phaseMain + f / sampleRate);
+    phaseDetuned = wrapPhase (phaseDetuned + (1.0 + detune * quarterToneRatio) * f / sampleRate);
+    phaseSub = wrapPhase (phaseSub + 0.5 * f / sampleRate);
+
+    const double m = osc;
+    const double oscillator = math.tanh (n * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m)
+                                         + (2.0 * square1 - square2) * m + subAmount * triangle);
+    const double oscOut = 0.5 * oscillator;
+
+    // Slow accent level: rises while accented, falls otherwise.
+    if (accentOn)
+        accentLevel += accentRise * (1.0 - accentLevel);
+    else if (accentLevel > 1e-12)
+        accentLevel *= accentFall;
+    else
+        accentLevel = 0.0;
+
+    const double acc = clampTo<double> (accentAmount, 0.0, 1.0);
+    const double dec = clampTo<double> (decay, 0.0, 1.0);
+    const double rel = clampTo<double> (release, 0.0, 1.0);
+    const double accentBoost = 1.0 + 1.5 * acc * accentLevel;
+    const double releaseTime = 0.02 + 1.18 * rel;
+    const double decayTime = 0.08 + 1.5 * dec;
+
+    const double e1 = ampEnvelope.process (gateOn, false, 1.5, releaseTime, acc);
+    const double e2 = accentEnvelope.process (gateOn && accentOn, true, decayTime, 0.0, 1.0);
+    const double e3 = filterEnvelope.process (gateOn, accentOn, decayTime, releaseTime, acc);
+    const double e4 = plainEnvelope.process (gateOn && ! accentOn, false, 0.08, 0.02, 1.0);
+
+    // Cutoff and resonance targets: the filter envelope and accent push the
+    // cutoff up, the accent envelope pulls it down in step with resonance.
+    double resC = clampTo<double> (resonance, 0.0, 1.2);
+    const double accentCut = accentOn ? acc * 1.05 * accentBoost : 0.0;
+    const double exponent = (clampTo (e3, 0.0, 1.5) - 0.2 * resC * e2)
+                            * (5.0 * clampTo<double> (envMod, 0.0, 1.0) + accentCut);
+    if (! (exponent == sweepExponent))
+    {
+        sweepExponent = exponent;
+        sweepRatio = math.pow2 (exponent);
+    }
+    double fc = clampTo (cutoffHz * sweepRatio, 5.0, fmax);
+    if (std::isnan (fc))
+        fc = 1000.0;
+    if (std::isnan (resC))
+        resC = 0.0;
+
+    cutoffState = (cutoffState - fc) * coefSmooth + fc;
+    const double resonanceTarget = clampTo (resC, 0.0, 1.2);
+    resonanceState = (resonanceState - resonanceTarget) * coefSmooth + resonanceTarget;
+    fc = clampTo (limitCutoff (cutoffState, 0.85 * fmax, fmax), 5.0, fmax);
+    cutoffInUse = fc;
+
+    const double filtered = filter.process (oscOut, fc, resonanceState, diablo);
+
+    // Exponential drive that is also the amplifier.
+    const double amp = clampTo (e1 + accentAmount * e2 + 0.2 * e4, 0.0, 3.0);
+    const double driveGain = 0.6 * (std::exp (0.85 * amp) - 1.0);
+    const double shaped = math.tanh (math.tanh (filtered) * driveGain);
+
+    double z = dcBlocker.process (shaped) * 1.26;
+    z = highPass.process (z);
+
+    const double limited = limiter.process ((1.0 + 10.0 * drive) * z);
+    const double d = (1.0 - 0.5 * drive) * limited;
+    driveState = (driveState - d) * coefFast + d;
+    const double compressed = compressor.process (driveState);
+
+    out = outputGain * compressed;
+}
+
+} // namespace korvane::baseline
