@@ -173,24 +173,30 @@ namespace
 
             if (isVst2)
             {
-                // The plug-in answers each configure event of its window by
-                // asking the host for the size it reads back from X. On a busy
-                // machine it can read the window before the host's resize has
-                // reached the X server, and ask for the old size, which the host
-                // grants. A user holding the window's corner puts the size back,
-                // as this host does: the plug-in must settle at it.
-                int putBack = 0;
+                // The plug-in reads its new size from its window's configure
+                // event, in an idle call. On a busy machine the framework's
+                // VST2 wrapper can leave that event unhandled until its window
+                // sees another one, so the host window repeats the size, as a
+                // user still dragging its corner would, until the plug-in has
+                // taken it. The window itself must never lose the size.
+                auto lastNudge = juce::Time::getMillisecondCounter();
+                int nudges = 0;
                 pumpMessagesUntil ([&]
                 {
-                    if (sizeOf (*editor) != size)
+                    if (vst2EditorSize (plugin) == size && sizeOf (*editor) == size)
+                        return true;
+                    if (juce::Time::getMillisecondCounter() - lastNudge > 2000)
                     {
+                        editor->setSize (size.first + 1, size.second);
                         editor->setSize (size.first, size.second);
-                        ++putBack;
+                        lastNudge = juce::Time::getMillisecondCounter();
+                        ++nudges;
                     }
-                    return vst2EditorSize (plugin) == size && sizeOf (*editor) == size;
+                    return false;
                 }, patienceMs);
-                if (putBack > 0)
-                    std::cout << "[ note ] cycle " << cycle << ": the plug-in asked for another size " << putBack << " time(s)\n";
+                if (nudges > 0)
+                    std::cout << "[ note ] cycle " << cycle << ": the size repeated " << nudges << " time(s)\n";
+                EXPECT_EQ (sizeOf (*editor), size);
                 EXPECT_EQ (vst2EditorSize (plugin), size) << "the plug-in never took the window's size; the window is "
                                                           << sizeOf (*editor).first << "x" << sizeOf (*editor).second;
             }
