@@ -302,6 +302,7 @@ TEST_F (EditorWhilePlaying, StateSetFromABackgroundThreadWhileTheEditorIsOpen)
     // No early return before the join: the thread uses this scope.
     EXPECT_TRUE (pumpMessagesUntil ([&] { return restored >= rounds / 3; }, patienceMs));
     EditorTestAccess::learn (korvane, "resonance").triggerClick();
+    EXPECT_TRUE (deliverQueuedMessages());   // the click reached the editor: the learn ends below, not later
     EXPECT_TRUE (pumpMessagesUntil ([&] { return restored >= rounds * 2 / 3; }, patienceMs));
     editor->setSize (EditorLayout::designWidth * 3 / 2, EditorLayout::designHeight * 3 / 2);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return restored >= rounds; }, patienceMs));
