@@ -22,7 +22,17 @@ public:
 
     // decaySeconds and releaseSeconds under 0.001 s, or NaN, count as 0.001 s.
     // accentAmount (0..1) is used only when accent is true.
-    double process (bool gate, bool accent, double decaySeconds, double releaseSeconds, double accentAmount);
+    double process (bool gate, bool accent, double decaySeconds, double releaseSeconds, double accentAmount)
+    {
+        return step<true> (gate, accent, decaySeconds, releaseSeconds, accentAmount);
+    }
+
+    // The same for an envelope that is never accented: the charge only ever
+    // raises an accented peak, so it is not kept (it stays 0).
+    double processUnaccented (bool gate, double decaySeconds, double releaseSeconds)
+    {
+        return step<false> (gate, false, decaySeconds, releaseSeconds, 0.0);
+    }
 
     double currentLevel() const { return level; }
     double currentCharge() const { return charge; }
@@ -37,6 +47,8 @@ private:
         return std::isnan (seconds) || seconds < 0.001 ? 0.001 : seconds;
     }
 
+    template <bool keepsCharge>
+    double step (bool gate, bool accent, double decaySeconds, double releaseSeconds, double accentAmount);
     double accentedDecayTime (double decaySeconds, double accentAmount);
     void setLevelTime (double seconds);
 
@@ -82,8 +94,9 @@ inline void AccentEnvelope::setLevelTime (double seconds)
     }
 }
 
-inline double AccentEnvelope::process (bool gate, bool accent, double decaySeconds, double releaseSeconds,
-                                       double accentAmount)
+template <bool keepsCharge>
+inline double AccentEnvelope::step (bool gate, bool accent, double decaySeconds, double releaseSeconds,
+                                    double accentAmount)
 {
     // At rest with the gate off, a step changes nothing.
     if (! gate && ! previousGate && level == 0.0 && previousLevel == 0.0 && charge == 0.0
@@ -98,14 +111,17 @@ inline double AccentEnvelope::process (bool gate, bool accent, double decaySecon
     if (! gate)
         attacking = false;
 
-    const double slope = level - previousLevel;
-    previousLevel = level;
-    if (! (sampleRate == slopeRateInUse))
+    if constexpr (keepsCharge)
     {
-        slopeSmoother.setTime (0.03, sampleRate);
-        slopeRateInUse = sampleRate;
+        const double slope = level - previousLevel;
+        previousLevel = level;
+        if (! (sampleRate == slopeRateInUse))
+        {
+            slopeSmoother.setTime (0.03, sampleRate);
+            slopeRateInUse = sampleRate;
+        }
+        charge = clampTo (slopeSmoother.process (std::max (slope, 0.0) * 200.0), 0.0, 1.2);
     }
-    charge = clampTo (slopeSmoother.process (std::max (slope, 0.0) * 200.0), 0.0, 1.2);
 
     const double a = accent ? 1.0 : 0.0;
     const double peak = clampTo (1.0 + a * (0.35 + 0.9 * accentAmount) + a * charge, 1.0, 2.5);

@@ -248,10 +248,10 @@ void SynthVoiceB::renderRun (double* out, int n)
 
         const double accentBoost = 1.0 + 1.5 * acc * accentLevel;
 
-        const double e1 = ampEnvelope.process (gateOn, false, 1.5, releaseTime, acc);
+        const double e1 = ampEnvelope.processUnaccented (gateOn, 1.5, releaseTime);
         const double e2 = accentEnvelope.process (gateOn && accentOn, true, decayTime, 0.0, 1.0);
         const double e3 = filterEnvelope.process (gateOn, accentOn, decayTime, releaseTime, acc);
-        const double e4 = plainEnvelope.process (gateOn && ! accentOn, false, 0.08, 0.02, 1.0);
+        const double e4 = plainEnvelope.processUnaccented (gateOn && ! accentOn, 0.08, 0.02);
 
         // The filter envelope and accent push the cutoff up, the accent
         // envelope pulls it down in step with resonance.

@@ -8,9 +8,10 @@ namespace korvane
 {
 
 // Cheaper forms of the functions on the voices' per-sample path. exp is
-// evaluated inline from a table of 2^(j/64) and a short polynomial, tanh and
-// 2^x through it; tan is a rational approximation. All agree with the
-// library to about 1e-13.
+// evaluated inline from a table of 2^(j/64) and a short polynomial, 2^x
+// through it; tan is a rational approximation. These agree with the library
+// to about 1e-13. tanh is a rational fit good to 3.5e-8, far below what the
+// ear or the stored reference renders notice.
 namespace fastmath
 {
 
@@ -64,13 +65,26 @@ inline double exp (double x)
     return scale + scale * expm1r;
 }
 
-// tanh through e^(2|x|): exact 0 at 0, +-1 once the result rounds there.
+// tanh as x P(x^2) / Q(x^2), both of degree 4 in x^2, fitted to tanh on
+// [0, 9] (weighted least squares on Chebyshev nodes, P(0) = Q(0) = 1 so the
+// slope at 0 is exactly 1); +-1 beyond 9. Largest error 2.2e-8 below 9 and
+// 1 - tanh(9) = 3.1e-8 above: within 3.5e-8 everywhere. Exact 0 at 0, and
+// never above 1 in size. The two polynomials go in halves (x^4 splits them)
+// so the chain before the division stays short: a soft clip in a filter's
+// feedback loop waits on it every sample.
 inline double tanh (double x)
 {
-    const double a = std::fabs (x);
-    if (a > 19.0)
-        return std::copysign (1.0, x);
-    return std::copysign (1.0 - 2.0 / (fastmath::exp (2.0 * a) + 1.0), x);
+    constexpr double p1 = 0.133819725137798920, p2 = 0.00349666477213142211, p3 = 0.000020624985493594496,
+                     p4 = 1.33734222410737115e-8;
+    constexpr double q1 = 0.467152916649297100, q2 = 0.0258811998939370546, q3 = 0.000328731635309915577,
+                     q4 = 7.78492239211928086e-7;
+
+    const double u = x * x;
+    const double u2 = u * u;
+    const double num = x * ((1.0 + p1 * u) + u2 * ((p2 + p3 * u) + u2 * p4));
+    const double den = (1.0 + q1 * u) + u2 * ((q2 + q3 * u) + u2 * q4);
+    const double r = num / den;
+    return ! (std::fabs (x) >= 9.0) ? r : std::copysign (1.0, x); // NaN stays NaN
 }
 
 // tan as a ratio p / q: on [0, pi/4] t num(t^2) / den(t^2) from Lambert's

@@ -77,7 +77,9 @@ TEST (SoftClip, IdentityInsideBoundedAndSmoothOutside)
     {
         EXPECT_EQ (softClip (0.82, 0.82, 0.18, math), 0.82);
         EXPECT_EQ (softClip (-0.5, 0.82, 0.18, math), -0.5);
-        EXPECT_NEAR (softClip (0.9, 0.82, 0.18, math), 0.82 + 0.18 * std::tanh (0.08 / 0.18), 1e-15);
+        // The fast tanh is good to 3.5e-8; the knee scales that by 0.18.
+        const double tolerance = math.exact ? 1e-15 : 0.18 * 3.5e-8;
+        EXPECT_NEAR (softClip (0.9, 0.82, 0.18, math), 0.82 + 0.18 * std::tanh (0.08 / 0.18), tolerance);
         EXPECT_NEAR (softClip (0.9, 0.82, 0.18, math), 0.8951, 1e-4);
         EXPECT_EQ (softClip (10.0, 0.82, 0.18, math), 1.0);
         EXPECT_EQ (softClip (-10.0, 0.82, 0.18, math), -1.0);

@@ -41,7 +41,7 @@ TEST (VoiceMath, FastFormsAgreeWithTheLibraryOverTheVoicesRanges)
         double lo, hi, floor, tolerance;
     };
     const Case cases[] = {
-        { "tanh", &VoiceMath::tanh, -25.0, 25.0, 1.0, 1e-15 },        // absolute
+        { "tanh", &VoiceMath::tanh, -25.0, 25.0, 1.0, 3.5e-8 },       // absolute: a rational fit
         { "tan", &VoiceMath::tan, 0.0, 0.49 * 3.14159265358979, 0.0, 3e-13 }, // the pre-warps' range
         { "pow2", &VoiceMath::pow2, -20.0, 20.0, 0.0, 1e-14 },
         { "decibels", &VoiceMath::decibels, 1e-8, 100.0, 1.0, 1e-14 },
@@ -62,6 +62,8 @@ TEST (VoiceMath, FastFormsKeepTheValuesSilenceAndLimitsDependOn)
     EXPECT_EQ (fast.tanh (0.0), 0.0);
     EXPECT_EQ (fast.tanh (30.0), 1.0);
     EXPECT_EQ (fast.tanh (-30.0), -1.0);
+    for (int i = 0; i <= 240000; ++i) // the soft clips rely on it never passing 1
+        ASSERT_LE (std::fabs (fast.tanh (-12.0 + i * 1e-4)), 1.0) << -12.0 + i * 1e-4;
     EXPECT_EQ (fast.tan (0.0), 0.0);
     EXPECT_EQ (fast.pow2 (0.0), 1.0);
     EXPECT_EQ (fast.gainFromDecibels (0.0), 1.0);
