@@ -12,6 +12,12 @@ if(NOT MINGW AND NOT CMAKE_BUILD_TYPE STREQUAL "Release")
     endif()
 endif()
 
+# The programs that host the plug-in only drive it: -O1 serves them even in
+# Release builds, at half the compile time of the framework's largest files.
+function(korvane_host_side_optimisation target)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+endfunction()
+
 # The framework's modules for every program that is not the plug-in (the host
 # tool, the tests that load the built plug-in files, the asset generator and
 # its tests), compiled once per build tree instead of once per program. The
@@ -25,9 +31,9 @@ function(korvane_add_host_framework target)
             juce::juce_audio_processors
             juce::juce_audio_formats
             juce::juce_gui_basics
-            PkgConfig::KORVANE_IMAGE_LIBS
-        PUBLIC
-            juce::juce_recommended_config_flags)
+            PkgConfig::KORVANE_IMAGE_LIBS)
+    # Not the framework's recommended flags: their -O3 would come after ours.
+    korvane_host_side_optimisation(${target})
     target_include_directories(${target} PRIVATE "${KORVANE_VST2_SDK}")
     target_compile_definitions(${target} PRIVATE
         JUCE_STANDALONE_APPLICATION=1
@@ -69,3 +75,58 @@ function(korvane_discover_tests target)
     endif()
 endfunction()
 
+
+# The framework's module sources: the files a target compiles from the
+# framework's folder rather than from ours.
+function(korvane_framework_sources out)
+    file(GLOB sources "${JUCE_MODULES_DIR}/*/juce_*.cpp")
+    set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# Every target this project defines, in this folder and the ones below it.
+function(korvane_project_targets out dir)
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        korvane_project_targets(more "${subdir}")
+        list(APPEND targets ${more})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Our sources compiled in batches: most of a file's compile time goes to the
+# framework's headers, which a batch reads once. The framework's modules stay
+# one file each: they are written to be compiled apart.
+#   korvane_use_unity_builds([EXCEPT target...])
+function(korvane_use_unity_builds)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "EXCEPT")
+    korvane_project_targets(targets "${PROJECT_SOURCE_DIR}")
+    korvane_framework_sources(framework)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT target IN_LIST arg_EXCEPT AND type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY)$")
+            set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+            # GCC takes the batched files for headers and warns of every
+            # type in their unnamed namespaces.
+            if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+                target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+            endif()
+            get_target_property(dir ${target} SOURCE_DIR)
+            set_source_files_properties(${framework} DIRECTORY "${dir}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
+endfunction()
+
+# Sanitizers for the framework's modules, which may differ from ours: the
+# undefined-behaviour checks multiply the compile time of the framework's
+# large files, and what they find there is the framework's own (see
+# tests/sanitizers). Our code, and the framework's inline code it
+# instantiates, keeps every check of KORVANE_SANITIZE.
+function(korvane_sanitize_framework sanitizers)
+    korvane_framework_sources(framework)
+    set(options -fno-sanitize=all)
+    if(sanitizers)
+        list(APPEND options -fsanitize=${sanitizers})
+    endif()
+    set_property(SOURCE ${framework} DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY COMPILE_OPTIONS ${options})
+endfunction()

@@ -4,7 +4,8 @@
 #   debug    the plug-in, the tools and every test in Debug;
 #   windows  the 64-bit Windows modules cross-built and tested under Wine;
 #   asan     every test again under AddressSanitizer with
-#            UndefinedBehaviorSanitizer (float-to-integer overflow included),
+#            UndefinedBehaviorSanitizer (float-to-integer overflow included;
+#            the framework's own modules under AddressSanitizer alone),
 #            the soak rendering KORVANE_SOAK_SECONDS of audio per sample rate;
 #   tsan     the suites that run threads (ctest label "threads") under
 #            ThreadSanitizer, in a tree that builds only those;
@@ -166,8 +167,11 @@ if [ $windows -eq 1 ]; then
     stage --goes-on "windows: tests under Wine" scripts/build-windows.sh --test --reference build-debug --jobs "$jobs"
 fi
 
-# GCC leaves float-to-integer overflow out of "undefined".
-stage "asan+ubsan: build" build build-asan "${sanitizer_flags[@]}" -DKORVANE_SANITIZE=address,undefined,float-cast-overflow
+# GCC leaves float-to-integer overflow out of "undefined". The framework's
+# modules get AddressSanitizer only: its undefined-behaviour checks quadruple
+# their compile time and find nothing of ours there.
+stage "asan+ubsan: build" build build-asan "${sanitizer_flags[@]}" \
+    -DKORVANE_SANITIZE=address,undefined,float-cast-overflow -DKORVANE_SANITIZE_FRAMEWORK=address
 stage --goes-on "asan+ubsan: tests" asan_env run_tests build-asan
 
 tsan_build() {

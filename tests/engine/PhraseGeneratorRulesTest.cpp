@@ -3,6 +3,7 @@
 // one the tables give, which a table entry or a probability changed by a
 // step of the draw would miss.
 
+#include "PhraseTiming.h"
 #include "phrase/PhraseGenerator.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,9 @@
 
 namespace
 {
-    constexpr double sixteenth = 1.0 / 16.0;
-
-    bool near (double a, double b) { return std::abs (a - b) < 1e-9; }
-
     // The framework's generator is a linear congruential one: neighbouring
     // seeds give related first draws, so the seeds are scattered first.
-    std::vector<PhraseStep> generate (int root, PhraseOptions options, juce::int64 seed)
+    std::vector<PhraseStep> generateScattered (int root, PhraseOptions options, juce::int64 seed)
     {
         auto z = (juce::uint64) seed * 0x9E3779B97F4A7C15ull;
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -112,7 +109,7 @@ TEST (PhraseGeneratorRules, NotesSpacingsAndAccentsFollowTheTables)
     {
         const int root = 48 + (int) (seed % 12);
         const int base = root <= 54 ? root : root - 12;
-        const auto all = generate (root, { true, false, false }, seed);
+        const auto all = generateScattered (root, { true, false, false }, seed);
         const auto d = drawnSteps (all);
         SCOPED_TRACE ("seed " + std::to_string (seed));
 
@@ -176,7 +173,7 @@ TEST (PhraseGeneratorRules, FoldingKeepsDrawnNotesInTheBassRangeButNotTheEnds)
         const int base = root <= 54 ? root : root - 12;
         for (juce::int64 seed = 1; seed <= 200; ++seed)
         {
-            const auto all = generate (root, { true, false, false }, seed);
+            const auto all = generateScattered (root, { true, false, false }, seed);
             ASSERT_GE (all.size(), 2u);
             EXPECT_TRUE (all.front().note == base || all.front().note == base + 12) << root;
             EXPECT_TRUE (all.back().note == base || all.back().note == base + 12) << root;
@@ -201,7 +198,7 @@ TEST (PhraseGeneratorRules, RestsNeverFollowASlideOrARest)
     Tally afterSixteenth, afterEighth;
     for (juce::int64 seed = 1; seed <= 6000; ++seed)
     {
-        const auto d = drawnSteps (generate (50, { true, true, true }, seed));
+        const auto d = drawnSteps (generateScattered (50, { true, true, true }, seed));
         for (size_t i = 0; i < d.steps.size(); ++i)
         {
             const int gap = (int) std::lround (d.gapAfter[i] / sixteenth);

@@ -1,3 +1,4 @@
+#include "PhraseTiming.h"
 #include "phrase/PhraseGenerator.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,7 @@
 
 namespace
 {
-    constexpr double sixteenth = 1.0 / 16.0;
     constexpr int numSeeds = 400;
-
-    bool near (double a, double b) { return std::abs (a - b) < 1e-9; }
 
     bool isSixteenthMultiple (double x) { return near (x / sixteenth, std::round (x / sixteenth)); }
 

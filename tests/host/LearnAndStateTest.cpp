@@ -1,3 +1,4 @@
+#include "BuiltPluginFiles.h"
 #include "PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,7 @@ using namespace korvane::host;
 // messages; a VST2 host passes them on as MIDI events.
 namespace
 {
-    struct Format { const char* label; const char* path; bool isVst3; };
-
-    void PrintTo (const Format& format, std::ostream* os) { *os << format.label; }
-
-    const Format formats[] {
-        { "VST3", KORVANE_VST3_PATH, true },
-        { "VST", KORVANE_VST2_PATH, false },
-    };
-
-    class LearnAndStateTest : public ::testing::TestWithParam<Format>
+    class LearnAndStateTest : public ::testing::TestWithParam<PluginFormat>
     {
     protected:
         LoadedPlugin load()
@@ -181,5 +173,5 @@ TEST_P (LearnAndStateTest, SavedValuesAndBindingsRestoreIntoAFreshInstance)
     EXPECT_EQ (valueOf (*second.instance, "cutoff"), 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, LearnAndStateTest, ::testing::ValuesIn (formats),
+INSTANTIATE_TEST_SUITE_P (Formats, LearnAndStateTest, ::testing::ValuesIn (builtPluginFiles),
                           [] (const auto& info) { return std::string (info.param.label); });

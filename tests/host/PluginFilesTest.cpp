@@ -1,3 +1,4 @@
+#include "BuiltPluginFiles.h"
 #include "PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +9,7 @@ using namespace korvane::host;
 
 namespace
 {
-    struct Format { const char* label; const char* path; };
-
-    const Format formats[] {
-        { "VST3", KORVANE_VST3_PATH },
-        { "VST", KORVANE_VST2_PATH },
-    };
-
-    class PluginFileTest : public ::testing::TestWithParam<Format>
+    class PluginFileTest : public ::testing::TestWithParam<PluginFormat>
     {
     protected:
         LoadedPlugin load (double rate = 48000.0, int block = 512)
@@ -128,5 +122,5 @@ TEST_P (PluginFileTest, ANotePlaysAndStaysFinite)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, PluginFileTest, ::testing::ValuesIn (formats),
+INSTANTIATE_TEST_SUITE_P (Formats, PluginFileTest, ::testing::ValuesIn (builtPluginFiles),
                           [] (const auto& info) { return std::string (info.param.label); });

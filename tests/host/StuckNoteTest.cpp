@@ -1,3 +1,4 @@
+#include "BuiltPluginFiles.h"
 #include "PluginHost.h"
 
 #include <gtest/gtest.h>
@@ -10,29 +11,23 @@ using namespace korvane::host;
 // controllers, a re-prepare with a key down, and a key pressed twice.
 namespace
 {
-    constexpr double rate = 48000.0;
+    constexpr double sampleRate = 48000.0;
     constexpr int block = 512;
 
-    struct Format { const char* label; const char* path; };
-    const Format formats[] {
-        { "VST3", KORVANE_VST3_PATH },
-        { "VST", KORVANE_VST2_PATH },
-    };
-
-    int at (double seconds) { return (int) (seconds * rate); }
+    int at (double seconds) { return (int) (seconds * sampleRate); }
 
     float rms (const juce::AudioBuffer<float>& audio, double fromSeconds, double toSeconds)
     {
         return audio.getRMSLevel (0, at (fromSeconds), at (toSeconds) - at (fromSeconds));
     }
 
-    class StuckNoteTest : public ::testing::TestWithParam<Format>
+    class StuckNoteTest : public ::testing::TestWithParam<PluginFormat>
     {
     protected:
         LoadedPlugin load()
         {
             juce::String error;
-            auto loaded = host.load (juce::File (GetParam().path), rate, block, error);
+            auto loaded = host.load (juce::File (GetParam().path), sampleRate, block, error);
             if (! loaded)
                 throw std::runtime_error (error.toStdString());
             return std::move (*loaded);
@@ -42,7 +37,7 @@ namespace
                                        double seconds)
         {
             RenderSettings settings;
-            settings.sampleRate = rate;
+            settings.sampleRate = sampleRate;
             settings.blockSize = block;
             settings.transport.bpm = 120.0;
             return render (plugin, midi, at (seconds), settings);
@@ -118,5 +113,5 @@ TEST_P (StuckNoteTest, AKeyPressedTwiceIsReleasedByOneNoteOff)
     EXPECT_LT (rms (out, 1.0, 1.5), 1.0e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, StuckNoteTest, ::testing::ValuesIn (formats),
+INSTANTIATE_TEST_SUITE_P (Formats, StuckNoteTest, ::testing::ValuesIn (builtPluginFiles),
                           [] (const auto& info) { return std::string (info.param.label); });

@@ -49,12 +49,6 @@ namespace
         return canvas.getPixelAt (canvas.getWidth() / 2, canvas.getHeight() / 2).getAlpha() == 255;
     }
 
-    float effectiveValue (KorvaneAudioProcessor& processor, const char* id)
-    {
-        auto* p = processor.parameters.getParameter (id);
-        return p->convertTo0to1 (p->convertFrom0to1 (p->getValue()));
-    }
-
     // A saved state and what it stands for.
     struct SavedState
     {
@@ -85,7 +79,7 @@ namespace
             source->getStateInformation (state.bytes);
             for (int i = 0; i < ParameterIds::count; ++i)
             {
-                state.values[(size_t) i] = effectiveValue (*source, ParameterIds::all[(size_t) i]);
+                state.values[(size_t) i] = validation::effectiveValue (*source, ParameterIds::all[(size_t) i]);
                 state.bindings[(size_t) i] = source->getMidiBinding (ParameterIds::all[(size_t) i]);
             }
             states.push_back (std::move (state));
@@ -342,7 +336,7 @@ TEST_F (EditorWhilePlaying, StateSetFromABackgroundThreadWhileTheEditorIsOpen)
     for (int i = 0; i < ParameterIds::count; ++i)
     {
         const auto* id = ParameterIds::all[(size_t) i];
-        EXPECT_NEAR (effectiveValue (*processor, id), known.values[(size_t) i], 0.01f) << id;
+        EXPECT_NEAR (validation::effectiveValue (*processor, id), known.values[(size_t) i], 0.01f) << id;
         if (known.bindings[(size_t) i])
         {
             EXPECT_EQ (processor->getMidiBinding (id), known.bindings[(size_t) i]) << id;

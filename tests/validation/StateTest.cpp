@@ -6,14 +6,6 @@
 // instances, and whatever bytes a damaged project hands back.
 namespace
 {
-    // The value a parameter stands for, in 0..1: a switch set to 0.3 by a
-    // host is off, whatever number it keeps.
-    float effectiveValue (KorvaneAudioProcessor& processor, const char* id)
-    {
-        auto* p = processor.parameters.getParameter (id);
-        return p->convertTo0to1 (p->convertFrom0to1 (p->getValue()));
-    }
-
     juce::MemoryBlock saveState (KorvaneAudioProcessor& processor)
     {
         juce::MemoryBlock state;
@@ -53,7 +45,7 @@ namespace
                 for (int i = 0; i < ParameterIds::count; ++i)
                 {
                     const auto* id = ParameterIds::all[(size_t) i];
-                    EXPECT_NEAR (effectiveValue (*target, id), effectiveValue (*source, id), 0.01f)
+                    EXPECT_NEAR (validation::effectiveValue (*target, id), validation::effectiveValue (*source, id), 0.01f)
                         << id << " in round " << round;
                     EXPECT_EQ (target->getMidiBinding (id), source->getMidiBinding (id)) << id;
                 }

@@ -128,4 +128,12 @@ namespace validation
         processor->prepareToPlay (sampleRate, blockSize);
         return processor;
     }
+
+    // The value a parameter stands for, in 0..1: a switch set to 0.3 by a
+    // host is off, whatever number it keeps.
+    inline float effectiveValue (KorvaneAudioProcessor& processor, const char* id)
+    {
+        auto* p = processor.parameters.getParameter (id);
+        return p->convertTo0to1 (p->convertFrom0to1 (p->getValue()));
+    }
 }
