@@ -189,9 +189,9 @@ void SynthVoiceB::render (double* out, int numSamples)
 // filter coefficients, drive, compressors) then overlap across samples.
 void SynthVoiceB::renderRun (double* out, int n)
 {
-    // (Results go to `result` first: a local array cannot alias the voice's
-    // state, so the loops may keep that state in registers.)
-    double oscOut[maxRun], cutoff[maxRun], amp[maxRun], filtered[maxRun], result[maxRun];
+    // (The steps work in local arrays, which cannot alias the voice's state,
+    // so the loops may keep that state in registers; `out` is written last.)
+    double oscOut[maxRun], cutoff[maxRun], amp[maxRun], filtered[maxRun];
     korvane::CascadeLadderFilter::Tuning tuning[maxRun];
 
     // Glide and oscillator, from the phases before they advance.
@@ -295,14 +295,15 @@ void SynthVoiceB::renderRun (double* out, int n)
     for (int i = 0; i < n; ++i)
         filtered[i] = highPass.process (dcBlocker.process (filtered[i]) * 1.26);
     for (int i = 0; i < n; ++i)
-        filtered[i] = limiter.process ((1.0 + 10.0 * drive) * filtered[i]);
+        filtered[i] *= 1.0 + 10.0 * drive;
+    limiter.process (filtered, n);
     for (int i = 0; i < n; ++i)
     {
         const double d = (1.0 - 0.5 * drive) * filtered[i];
         driveState = (driveState - d) * coefFast + d;
         filtered[i] = driveState;
     }
+    compressor.process (filtered, n);
     for (int i = 0; i < n; ++i)
-        result[i] = outputGain * compressor.process (filtered[i]);
-    std::copy (result, result + n, out);
+        out[i] = outputGain * filtered[i];
 }
