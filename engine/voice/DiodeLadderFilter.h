@@ -24,29 +24,10 @@ public:
 
     double process (double x, double cutoffHz, double resonance, double envMod, bool diablo, bool accentOn);
 
-    // Everything that depends only on the pre-warped cutoff g. (No default
-    // values: a run's worth of them is made per call and filled by tune().)
-    struct Coefficients
-    {
-        double g;
-        double c, d;
-        double j0, j1, j2, j3;
-        double t1p, t1s0, t1s1, t1s2, t1s3;
-        double t2p, t2s0, t2s1, t2s2, t2s3;
-        double t3p, t3s0, t3s1, t3s2, t3s3;
-    };
-
-    // What one sample of filtering needs from the cutoff and resonance. The
-    // resonance smoothing advances in tune(), so a caller may tune several
-    // samples ahead and then process them in order.
-    struct Tuning
-    {
-        Coefficients k;
-        double feedback, makeUp;
-        double feedbackShare; // feedback / (D x feedback + 1)
-    };
-    void tune (Tuning& tuning, double cutoffHz, double resonance, double envMod, bool diablo, bool accentOn);
-    double process (double x, const Tuning& tuning);
+    // process() for a run of samples, each with its own cutoff and
+    // resonance, into y.
+    void process (const double* x, const double* cutoffHz, const double* resonance, double envMod, bool diablo,
+                  bool accentOn, double* y, int numSamples);
 
     // The values the last process() call ran with.
     double cutoffInUse() const { return lastCutoffHz; }
@@ -55,6 +36,35 @@ public:
     void setExactMath (bool exact) { math.exact = exact; }
 
 private:
+    // Everything that depends only on the pre-warped cutoff g. With the
+    // clipped input P, the states s0..s3 and c = 1 / D(g):
+    //   fourth stage  y4 = d P + j . s
+    //   next states   n_i = pShare_i P + stateShare_i . s
+    // The closed-form solve of the four coupled integrators comes down to
+    // these linear forms, so only one multiply-add waits for P.
+    struct Coefficients
+    {
+        double g;
+        double d;
+        double j[4];
+        double pShare[4];
+        double stateShare[4][4];
+    };
+
+    // What the resonance sets for one sample.
+    struct Feedback
+    {
+        double makeUp;
+        double share; // k / (d k + 1) for the feedback k
+        double inputShare; // 1 - d x share
+    };
+
+    // Advances the resonance smoothing and tunes `current` to the cutoff.
+    Feedback tune (double cutoffHz, double resonance, double envMod, bool diablo, bool accentOn);
+
+    // One sample with the states in `state`: a run keeps them in locals, out
+    // of memory a library call could touch, so they stay in registers.
+    double solve (double x, const Feedback& feedback, double (&state)[4]) const;
     void setWarpedCutoff (double g);
 
     double sampleRate = 48000.0;
@@ -62,7 +72,7 @@ private:
     double coefSmooth = 0.0;
     double coefAccent = 0.0;
 
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    double states[4] = { 0.0, 0.0, 0.0, 0.0 };
     double resonanceState = 0.0;
     double lastCutoffHz = 0.0;
 
@@ -85,42 +95,55 @@ inline void DiodeLadderFilter::setWarpedCutoff (double g)
     if (g == k.g)
         return;
 
+    // Each coefficient is a polynomial in g over the common denominator
+    // D = 1 + 8g + 20g^2 + 16g^3 + 2g^4, in factored form where that avoids
+    // differences of near-equal terms at high cutoffs.
     const double g2 = g * g;
     const double g3 = g2 * g;
     const double g4 = g3 * g;
+    const double c = 1.0 / (1.0 + 8.0 * g + 20.0 * g2 + 16.0 * g3 + 2.0 * g4);
+
+    const double a = 2.0 * g + 1.0;          // 1 + 2g
+    const double b = (g + 1.0) * (3.0 * g + 1.0); // 1 + 4g + 3g^2
+    const double e = 2.0 * g2 + 4.0 * g + 1.0;    // 1 + 4g + 2g^2
+    const double diagonal = 1.0 + 4.0 * g - 8.0 * g3 - 2.0 * g4;
 
     k.g = g;
-    k.c = 1.0 / (1.0 + 8.0 * g + 20.0 * g2 + 16.0 * g3 + 2.0 * g4);
-    k.d = 2.0 * g4 * k.c;
+    k.d = 2.0 * g4 * c;
 
-    k.j0 = g3;
-    k.j1 = g2 + 2.0 * g3;
-    k.j2 = g + 4.0 * g2 + 2.0 * g3;
-    k.j3 = 1.0 + 6.0 * g + 9.0 * g2 + 2.0 * g3;
+    k.j[0] = g3 * c;
+    k.j[1] = (g2 + 2.0 * g3) * c;
+    k.j[2] = g * e * c;
+    k.j[3] = (1.0 + 6.0 * g + 9.0 * g2 + 2.0 * g3) * c;
 
-    const double s = 1.0 + 6.0 * g + 10.0 * g2 + 4.0 * g3;
+    k.pShare[0] = 4.0 * g * a * e * c;
+    k.pShare[1] = 4.0 * g2 * b * c;
+    k.pShare[2] = 4.0 * g3 * a * c;
+    k.pShare[3] = 4.0 * g4 * c;
 
-    k.t1p = 2.0 * g + 12.0 * g2 + 20.0 * g3 + 8.0 * g4;
-    k.t1s0 = s;
-    k.t1s1 = 2.0 * g + 8.0 * g2 + 6.0 * g3;
-    k.t1s2 = 2.0 * g2 + 4.0 * g3;
-    k.t1s3 = 2.0 * g3;
+    k.stateShare[0][0] = diagonal * c;
+    k.stateShare[0][1] = 4.0 * g * b * c;
+    k.stateShare[0][2] = 4.0 * g2 * a * c;
+    k.stateShare[0][3] = 4.0 * g3 * c;
 
-    k.t2p = 2.0 * g2 + 8.0 * g3 + 6.0 * g4;
-    k.t2s0 = g + 4.0 * g2 + 3.0 * g3;
-    k.t2s1 = 1.0 + 6.0 * g + 11.0 * g2 + 6.0 * g3;
-    k.t2s2 = g + 4.0 * g2 + 4.0 * g3;
-    k.t2s3 = g2 + 2.0 * g3;
+    k.stateShare[1][0] = 2.0 * g * b * c;
+    k.stateShare[1][1] = (1.0 + 4.0 * g + 2.0 * g2 - 4.0 * g3 - 2.0 * g4) * c;
+    k.stateShare[1][2] = 2.0 * g * a * a * c;
+    k.stateShare[1][3] = 2.0 * g2 * a * c;
 
-    k.t3p = 2.0 * g3 + 4.0 * g4;
-    k.t3s0 = g2 + 2.0 * g3;
-    k.t3s1 = g + 4.0 * g2 + 4.0 * g3;
-    k.t3s2 = s;
-    k.t3s3 = g + 4.0 * g2 + 2.0 * g3;
+    k.stateShare[2][0] = 2.0 * g2 * a * c;
+    k.stateShare[2][1] = 2.0 * g * a * a * c;
+    k.stateShare[2][2] = diagonal * c;
+    k.stateShare[2][3] = 2.0 * g * e * c;
+
+    k.stateShare[3][0] = 2.0 * g3 * c;
+    k.stateShare[3][1] = 2.0 * g2 * a * c;
+    k.stateShare[3][2] = 2.0 * g * e * c;
+    k.stateShare[3][3] = (1.0 + 4.0 * g - 2.0 * g2 - 12.0 * g3 - 2.0 * g4) * c;
 }
 
-inline void DiodeLadderFilter::tune (Tuning& t, double cutoffHz, double resonance, double envMod, bool diablo,
-                                     bool accentOn)
+inline DiodeLadderFilter::Feedback DiodeLadderFilter::tune (double cutoffHz, double resonance, double envMod,
+                                                            bool diablo, bool accentOn)
 {
     if (std::isnan (cutoffHz))
         cutoffHz = 0.5;
@@ -146,8 +169,7 @@ inline void DiodeLadderFilter::tune (Tuning& t, double cutoffHz, double resonanc
 
     const double coefficient = accentOn ? coefAccent : coefSmooth;
     resonanceState = (resonanceState - resonance) * coefficient + resonance;
-    t.feedback = 20.0 * resonanceState;
-    t.makeUp = 1.0 + t.feedback / 2.0;
+    const double k = 20.0 * resonanceState;
 
     const double fc = std::max (floorHz, cutoffHz);
     lastCutoffHz = fc;
@@ -158,50 +180,55 @@ inline void DiodeLadderFilter::tune (Tuning& t, double cutoffHz, double resonanc
         lastNormalisedCutoff = normalised;
         setWarpedCutoff (2.0 * math.tan (0.5 * 1.57079632679 * normalised));
     }
-    t.k = current;
-    t.feedbackShare = t.feedback / (current.d * t.feedback + 1.0);
+
+    Feedback f;
+    f.makeUp = 1.0 + k / 2.0;
+    f.share = k / (current.d * k + 1.0);
+    f.inputShare = 1.0 - current.d * f.share;
+    return f;
 }
 
-inline double DiodeLadderFilter::process (double x, const Tuning& t)
+inline double DiodeLadderFilter::solve (double x, const Feedback& f, double (&s)[4]) const
 {
-    const Coefficients& k = t.k;
+    const Coefficients& k = current;
 
-    // Only the clipped input P waits for the solve; the parts of T1..T3 that
-    // come from the states are summed alongside it.
-    const double j = k.c * ((k.j0 * s0 + k.j1 * s1) + (k.j2 * s2 + k.j3 * s3));
-    const double states1 = (k.t1s0 * s0 + k.t1s1 * s1) + (k.t1s2 * s2 + k.t1s3 * s3);
-    const double states2 = (k.t2s0 * s0 + k.t2s1 * s1) + (k.t2s2 * s2 + k.t2s3 * s3);
-    const double states3 = (k.t3s0 * s0 + k.t3s1 * s1) + (k.t3s2 * s2 + k.t3s3 * s3);
+    // The fourth stage's part from the states, and the states' parts of the
+    // next states: none of it waits for the clipped input P.
+    const double j = (k.j[0] * s[0] + k.j[1] * s[1]) + (k.j[2] * s[2] + k.j[3] * s[3]);
+    double fromStates[4];
+    for (int i = 0; i < 4; ++i)
+        fromStates[i] = (k.stateShare[i][0] * s[0] + k.stateShare[i][1] * s[1])
+                      + (k.stateShare[i][2] * s[2] + k.stateShare[i][3] * s[3]);
 
-    // u = x - (D x + J) / (D k + 1) x k, rounded to single precision.
-    const float u = static_cast<float> (x - (k.d * x + j) * t.feedbackShare);
+    // u = x - (d x + j) / (d k + 1) x k, rounded to single precision.
+    const float u = static_cast<float> (x * f.inputShare - j * f.share);
     const double p = softClipSinglePrecision (u, 0.82, 0.18, math);
 
-    const double t1 = k.c * (k.t1p * p + states1);
-    const double t2 = k.c * (k.t2p * p + states2);
-    const double t3 = k.c * (k.t3p * p + states3);
-    const double y4 = k.d * p + j;
+    for (int i = 0; i < 4; ++i)
+        s[i] = k.pShare[i] * p + fromStates[i];
 
-    const double g = k.g;
-    const double n0 = s0 + 4.0 * g * (p - t1 + t2);
-    const double n1 = s1 + 2.0 * g * (t1 - 2.0 * t2 + t3);
-    const double n2 = s2 + 2.0 * g * (t2 - 2.0 * t3 + y4);
-    const double n3 = s3 + 2.0 * g * (t3 - 2.0 * y4);
-    s0 = n0;
-    s1 = n1;
-    s2 = n2;
-    s3 = n3;
-
-    const double out = t.makeUp * y4;
+    const double out = f.makeUp * (k.d * p + j);
     return std::fabs (out) < 1e-8 ? 0.0 : out;
 }
 
 inline double DiodeLadderFilter::process (double x, double cutoffHz, double resonance, double envMod, bool diablo,
                                           bool accentOn)
 {
-    Tuning t;
-    tune (t, cutoffHz, resonance, envMod, diablo, accentOn);
-    return process (x, t);
+    const Feedback f = tune (cutoffHz, resonance, envMod, diablo, accentOn);
+    return solve (x, f, states);
+}
+
+inline void DiodeLadderFilter::process (const double* x, const double* cutoffHz, const double* resonance,
+                                        double envMod, bool diablo, bool accentOn, double* y, int n)
+{
+    double s[4] = { states[0], states[1], states[2], states[3] };
+    for (int i = 0; i < n; ++i)
+    {
+        const Feedback f = tune (cutoffHz[i], resonance[i], envMod, diablo, accentOn);
+        y[i] = solve (x[i], f, s);
+    }
+    for (int i = 0; i < 4; ++i)
+        states[i] = s[i];
 }
 
 } // namespace korvane
