@@ -191,8 +191,7 @@ void SynthVoiceB::renderRun (double* out, int n)
 {
     // (The steps work in local arrays, which cannot alias the voice's state,
     // so the loops may keep that state in registers; `out` is written last.)
-    double oscOut[maxRun], cutoff[maxRun], amp[maxRun], filtered[maxRun];
-    korvane::CascadeLadderFilter::Tuning tuning[maxRun];
+    double oscOut[maxRun], cutoff[maxRun], res[maxRun], amp[maxRun], filtered[maxRun];
 
     // Glide and oscillator, from the phases before they advance.
     if (pitchBend != pitchRatioBend || tune != pitchRatioTune)
@@ -270,18 +269,15 @@ void SynthVoiceB::renderRun (double* out, int n)
         cutoffState = (cutoffState - fc) * coefSmooth + fc;
         resonanceState = (resonanceState - resonanceTarget) * coefSmooth + resonanceTarget;
         cutoff[i] = clampTo (limitCutoff (cutoffState, 0.85 * fmax, fmax), 5.0, fmax);
-        tuning[i].resonance = resonanceState;
+        res[i] = resonanceState;
 
         // The amplifier's level, for the drive below.
         amp[i] = clampTo (e1 + accentAmount * e2 + 0.2 * e4, 0.0, 3.0);
     }
     cutoffInUse = cutoff[n - 1];
 
-    // Filter: its coefficients for every sample first, then the stages.
-    for (int i = 0; i < n; ++i)
-        filter.tune (tuning[i], cutoff[i], diablo);
-    for (int i = 0; i < n; ++i)
-        filtered[i] = filter.process (oscOut[i], tuning[i]);
+    // Filter.
+    filter.process (oscOut, cutoff, res, diablo, filtered, n);
 
     // Exponential drive that is also the amplifier.
     for (int i = 0; i < n; ++i)
