@@ -39,16 +39,22 @@ private:
     // Everything that depends only on the pre-warped cutoff g. With the
     // clipped input P, the states s0..s3 and c = 1 / D(g):
     //   fourth stage  y4 = d P + j . s
-    //   next states   n_i = pShare_i P + stateShare_i . s
+    //   next states   n_i = pShare_i P + (row i of M) . s
     // The closed-form solve of the four coupled integrators comes down to
-    // these linear forms, so only one multiply-add waits for P.
+    // these linear forms, so only one multiply-add waits for P. M repeats
+    // the j's and a few more values, times 2 or 4:
+    //   M = | m00     4 m10   4 j1    4 j0 |
+    //       | 2 m10   m11     2 m12   2 j1 |
+    //       | 2 j1    2 m12   m00     2 j2 |
+    //       | 2 j0    2 j1    2 j2    m33  |
+    // and only those are kept (the factors fall on the states, exactly).
     struct Coefficients
     {
         double g;
         double d;
         double j[4];
         double pShare[4];
-        double stateShare[4][4];
+        double m00, m10, m11, m12, m33;
     };
 
     // What the resonance sets for one sample.
@@ -112,7 +118,7 @@ inline void DiodeLadderFilter::setWarpedCutoff (double g)
     k.d = 2.0 * g4 * c;
 
     k.j[0] = g3 * c;
-    k.j[1] = (g2 + 2.0 * g3) * c;
+    k.j[1] = g2 * a * c; // (g^2 + 2g^3) c
     k.j[2] = g * e * c;
     k.j[3] = (1.0 + 6.0 * g + 9.0 * g2 + 2.0 * g3) * c;
 
@@ -121,25 +127,11 @@ inline void DiodeLadderFilter::setWarpedCutoff (double g)
     k.pShare[2] = 4.0 * g3 * a * c;
     k.pShare[3] = 4.0 * g4 * c;
 
-    k.stateShare[0][0] = diagonal * c;
-    k.stateShare[0][1] = 4.0 * g * b * c;
-    k.stateShare[0][2] = 4.0 * g2 * a * c;
-    k.stateShare[0][3] = 4.0 * g3 * c;
-
-    k.stateShare[1][0] = 2.0 * g * b * c;
-    k.stateShare[1][1] = (1.0 + 4.0 * g + 2.0 * g2 - 4.0 * g3 - 2.0 * g4) * c;
-    k.stateShare[1][2] = 2.0 * g * a * a * c;
-    k.stateShare[1][3] = 2.0 * g2 * a * c;
-
-    k.stateShare[2][0] = 2.0 * g2 * a * c;
-    k.stateShare[2][1] = 2.0 * g * a * a * c;
-    k.stateShare[2][2] = diagonal * c;
-    k.stateShare[2][3] = 2.0 * g * e * c;
-
-    k.stateShare[3][0] = 2.0 * g3 * c;
-    k.stateShare[3][1] = 2.0 * g2 * a * c;
-    k.stateShare[3][2] = 2.0 * g * e * c;
-    k.stateShare[3][3] = (1.0 + 4.0 * g - 2.0 * g2 - 12.0 * g3 - 2.0 * g4) * c;
+    k.m00 = diagonal * c;
+    k.m10 = g * b * c;
+    k.m11 = (1.0 + 4.0 * g + 2.0 * g2 - 4.0 * g3 - 2.0 * g4) * c;
+    k.m12 = g * a * a * c;
+    k.m33 = (1.0 + 4.0 * g - 2.0 * g2 - 12.0 * g3 - 2.0 * g4) * c;
 }
 
 inline DiodeLadderFilter::Feedback DiodeLadderFilter::tune (double cutoffHz, double resonance, double envMod,
@@ -195,10 +187,13 @@ inline double DiodeLadderFilter::solve (double x, const Feedback& f, double (&s)
     // The fourth stage's part from the states, and the states' parts of the
     // next states: none of it waits for the clipped input P.
     const double j = (k.j[0] * s[0] + k.j[1] * s[1]) + (k.j[2] * s[2] + k.j[3] * s[3]);
-    double fromStates[4];
-    for (int i = 0; i < 4; ++i)
-        fromStates[i] = (k.stateShare[i][0] * s[0] + k.stateShare[i][1] * s[1])
-                      + (k.stateShare[i][2] * s[2] + k.stateShare[i][3] * s[3]);
+    const double twice[4] = { 2.0 * s[0], 2.0 * s[1], 2.0 * s[2], 2.0 * s[3] };
+    const double fromStates[4] = {
+        (k.m00 * s[0] + k.m10 * (2.0 * twice[1])) + (k.j[1] * (2.0 * twice[2]) + k.j[0] * (2.0 * twice[3])),
+        (k.m10 * twice[0] + k.m11 * s[1]) + (k.m12 * twice[2] + k.j[1] * twice[3]),
+        (k.j[1] * twice[0] + k.m12 * twice[1]) + (k.m00 * s[2] + k.j[2] * twice[3]),
+        (k.j[0] * twice[0] + k.j[1] * twice[1]) + (k.j[2] * twice[2] + k.m33 * s[3]),
+    };
 
     // u = x - (d x + j) / (d k + 1) x k, rounded to single precision.
     const float u = static_cast<float> (x * f.inputShare - j * f.share);
