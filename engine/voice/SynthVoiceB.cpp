@@ -279,12 +279,16 @@ void SynthVoiceB::renderRun (double* out, int n)
     // Filter.
     filter.process (oscOut, cutoff, res, diablo, filtered, n);
 
-    // Exponential drive that is also the amplifier.
+    // Exponential drive that is also the amplifier: tanh (tanh (filtered)
+    // x gain). (A loop per step: the compiler may then run the two tanh
+    // loops several samples at a time, which the exponential's table
+    // look-up would prevent.)
     for (int i = 0; i < n; ++i)
-    {
-        const double driveGain = 0.6 * (math.exp (0.85 * amp[i]) - 1.0);
-        filtered[i] = math.tanh (math.tanh (filtered[i]) * driveGain);
-    }
+        amp[i] = 0.6 * (math.exp (0.85 * amp[i]) - 1.0);
+    for (int i = 0; i < n; ++i)
+        filtered[i] = math.tanh (filtered[i]);
+    for (int i = 0; i < n; ++i)
+        filtered[i] = math.tanh (filtered[i] * amp[i]);
 
     // DC blocker, high-pass, drive into the compressors, output level. (One
     // loop per stage: each carries little state past the logarithm it calls.)
