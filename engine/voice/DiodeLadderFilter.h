@@ -65,13 +65,64 @@ private:
         double inputShare; // 1 - d x share
     };
 
+    // The cutoff after its floor, as a share of half the rate (0..1), and the
+    // feedback k after the resonance smoothing, which this advances.
+    struct Target
+    {
+        double normalisedCutoff;
+        double feedback;
+    };
+    Target advance (double cutoffHz, double resonance, double envMod, bool diablo, bool accentOn);
+
     // Advances the resonance smoothing and tunes `current` to the cutoff.
     Feedback tune (double cutoffHz, double resonance, double envMod, bool diablo, bool accentOn);
 
+    static void setCoefficients (Coefficients& k, double g);
+    static Feedback feedbackFor (double k, double d);
+
     // One sample with the states in `state`: a run keeps them in locals, out
     // of memory a library call could touch, so they stay in registers.
-    double solve (double x, const Feedback& feedback, double (&state)[4]) const;
+    double solve (double x, const Coefficients& k, const Feedback& feedback, double (&state)[4]) const;
     void setWarpedCutoff (double g);
+
+    // The fast maths' tunings for a run of up to runLength samples: worked
+    // out in a loop of their own with no branches, the compiler may work out
+    // several samples at once. (One array per value, so that it stores each
+    // in one piece.)
+    static constexpr int runLength = 32;
+    struct RunTuning
+    {
+        double g[runLength], d[runLength], j[4][runLength], pShare[4][runLength];
+        double m00[runLength], m10[runLength], m11[runLength], m12[runLength], m33[runLength];
+        double makeUp[runLength], share[runLength], inputShare[runLength];
+
+        void set (int i, const Coefficients& k, const Feedback& f)
+        {
+            g[i] = k.g;
+            d[i] = k.d;
+            for (int n = 0; n < 4; ++n)
+            {
+                j[n][i] = k.j[n];
+                pShare[n][i] = k.pShare[n];
+            }
+            m00[i] = k.m00;
+            m10[i] = k.m10;
+            m11[i] = k.m11;
+            m12[i] = k.m12;
+            m33[i] = k.m33;
+            makeUp[i] = f.makeUp;
+            share[i] = f.share;
+            inputShare[i] = f.inputShare;
+        }
+        Coefficients coefficients (int i) const
+        {
+            return { g[i], d[i], { j[0][i], j[1][i], j[2][i], j[3][i] },
+                     { pShare[0][i], pShare[1][i], pShare[2][i], pShare[3][i] },
+                     m00[i], m10[i], m11[i], m12[i], m33[i] };
+        }
+        Feedback feedback (int i) const { return { makeUp[i], share[i], inputShare[i] }; }
+    };
+    void tune (const double* normalisedCutoff, const double* feedback, RunTuning& tuning, int numSamples);
 
     double sampleRate = 48000.0;
     double inverseHalfRate = 1.0 / 24000.0;
@@ -97,10 +148,12 @@ private:
 
 inline void DiodeLadderFilter::setWarpedCutoff (double g)
 {
-    Coefficients& k = current;
-    if (g == k.g)
-        return;
+    if (g != current.g)
+        setCoefficients (current, g);
+}
 
+inline void DiodeLadderFilter::setCoefficients (Coefficients& k, double g)
+{
     // Each coefficient is a polynomial in g over the common denominator
     // D = 1 + 8g + 20g^2 + 16g^3 + 2g^4, in factored form where that avoids
     // differences of near-equal terms at high cutoffs.
@@ -134,8 +187,8 @@ inline void DiodeLadderFilter::setWarpedCutoff (double g)
     k.m33 = (1.0 + 4.0 * g - 2.0 * g2 - 12.0 * g3 - 2.0 * g4) * c;
 }
 
-inline DiodeLadderFilter::Feedback DiodeLadderFilter::tune (double cutoffHz, double resonance, double envMod,
-                                                            bool diablo, bool accentOn)
+inline DiodeLadderFilter::Target DiodeLadderFilter::advance (double cutoffHz, double resonance, double envMod,
+                                                              bool diablo, bool accentOn)
 {
     if (std::isnan (cutoffHz))
         cutoffHz = 0.5;
@@ -161,29 +214,53 @@ inline DiodeLadderFilter::Feedback DiodeLadderFilter::tune (double cutoffHz, dou
 
     const double coefficient = accentOn ? coefAccent : coefSmooth;
     resonanceState = (resonanceState - resonance) * coefficient + resonance;
-    const double k = 20.0 * resonanceState;
 
     const double fc = std::max (floorHz, cutoffHz);
     lastCutoffHz = fc;
 
-    const double normalised = std::clamp (fc * inverseHalfRate, 0.0, 1.0);
-    if (normalised != lastNormalisedCutoff)
-    {
-        lastNormalisedCutoff = normalised;
-        setWarpedCutoff (2.0 * math.tan (0.5 * 1.57079632679 * normalised));
-    }
+    return { std::clamp (fc * inverseHalfRate, 0.0, 1.0), 20.0 * resonanceState };
+}
 
+inline DiodeLadderFilter::Feedback DiodeLadderFilter::feedbackFor (double k, double d)
+{
     Feedback f;
     f.makeUp = 1.0 + k / 2.0;
-    f.share = k / (current.d * k + 1.0);
-    f.inputShare = 1.0 - current.d * f.share;
+    f.share = k / (d * k + 1.0);
+    f.inputShare = 1.0 - d * f.share;
     return f;
 }
 
-inline double DiodeLadderFilter::solve (double x, const Feedback& f, double (&s)[4]) const
+inline DiodeLadderFilter::Feedback DiodeLadderFilter::tune (double cutoffHz, double resonance, double envMod,
+                                                            bool diablo, bool accentOn)
 {
-    const Coefficients& k = current;
+    const Target t = advance (cutoffHz, resonance, envMod, diablo, accentOn);
+    if (t.normalisedCutoff != lastNormalisedCutoff)
+    {
+        lastNormalisedCutoff = t.normalisedCutoff;
+        setWarpedCutoff (2.0 * math.tan (0.5 * 1.57079632679 * t.normalisedCutoff));
+    }
+    return feedbackFor (t.feedback, current.d);
+}
 
+inline void DiodeLadderFilter::tune (const double* normalised, const double* feedback, RunTuning& tuning, int n)
+{
+    // tan's ratio form holds for every normalised cutoff (its angle is at
+    // most pi/4), so the fast maths' g is 2 p / q throughout.
+    for (int i = 0; i < n; ++i)
+    {
+        double p, q;
+        fastmath::tanAsRatioInRange (0.5 * 1.57079632679 * normalised[i], p, q);
+        Coefficients k;
+        setCoefficients (k, 2.0 * (p / q));
+        tuning.set (i, k, feedbackFor (feedback[i], k.d));
+    }
+
+    lastNormalisedCutoff = normalised[n - 1];
+    current = tuning.coefficients (n - 1);
+}
+
+inline double DiodeLadderFilter::solve (double x, const Coefficients& k, const Feedback& f, double (&s)[4]) const
+{
     // The fourth stage's part from the states, and the states' parts of the
     // next states: none of it waits for the clipped input P.
     const double j = (k.j[0] * s[0] + k.j[1] * s[1]) + (k.j[2] * s[2] + k.j[3] * s[3]);
@@ -210,17 +287,51 @@ inline double DiodeLadderFilter::process (double x, double cutoffHz, double reso
                                           bool accentOn)
 {
     const Feedback f = tune (cutoffHz, resonance, envMod, diablo, accentOn);
-    return solve (x, f, states);
+    return solve (x, current, f, states);
 }
 
 inline void DiodeLadderFilter::process (const double* x, const double* cutoffHz, const double* resonance,
                                         double envMod, bool diablo, bool accentOn, double* y, int n)
 {
     double s[4] = { states[0], states[1], states[2], states[3] };
-    for (int i = 0; i < n; ++i)
+    if (math.exact)
     {
-        const Feedback f = tune (cutoffHz[i], resonance[i], envMod, diablo, accentOn);
-        y[i] = solve (x[i], f, s);
+        for (int i = 0; i < n; ++i)
+        {
+            const Feedback f = tune (cutoffHz[i], resonance[i], envMod, diablo, accentOn);
+            y[i] = solve (x[i], current, f, s);
+        }
+    }
+    else
+    {
+        for (int start = 0; start < n; start += runLength)
+        {
+            const int m = std::min (n - start, runLength);
+            double normalised[runLength], feedback[runLength];
+            // A run at the cutoff `current` is tuned to (a note's cutoff
+            // often rests on its floor) needs no tuning.
+            bool steady = true;
+            for (int i = 0; i < m; ++i)
+            {
+                const Target t = advance (cutoffHz[start + i], resonance[start + i], envMod, diablo, accentOn);
+                normalised[i] = t.normalisedCutoff;
+                feedback[i] = t.feedback;
+                steady = steady && t.normalisedCutoff == lastNormalisedCutoff;
+            }
+
+            if (steady)
+            {
+                for (int i = 0; i < m; ++i)
+                    y[start + i] = solve (x[start + i], current, feedbackFor (feedback[i], current.d), s);
+            }
+            else
+            {
+                RunTuning run;
+                tune (normalised, feedback, run, m);
+                for (int i = 0; i < m; ++i)
+                    y[start + i] = solve (x[start + i], run.coefficients (i), run.feedback (i), s);
+            }
+        }
     }
     for (int i = 0; i < 4; ++i)
         states[i] = s[i];
