@@ -283,12 +283,13 @@ void SynthVoiceB::renderRun (double* out, int n)
     // x gain). (A loop per step: the compiler may then run the two tanh
     // loops several samples at a time, which the exponential's table
     // look-up would prevent.)
+    double driveGain[maxRun];
     for (int i = 0; i < n; ++i)
-        amp[i] = 0.6 * (math.exp (0.85 * amp[i]) - 1.0);
+        driveGain[i] = 0.6 * (math.exp (0.85 * amp[i]) - 1.0);
     for (int i = 0; i < n; ++i)
         filtered[i] = math.tanh (filtered[i]);
     for (int i = 0; i < n; ++i)
-        filtered[i] = math.tanh (filtered[i] * amp[i]);
+        filtered[i] = math.tanh (filtered[i] * driveGain[i]);
 
     // DC blocker, high-pass, drive into the compressors, output level. (One
     // loop per stage: each carries little state past the logarithm it calls.)
