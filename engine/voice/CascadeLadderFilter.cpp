@@ -17,9 +17,7 @@ void CascadeLadderFilter::prepare (double rate, double maximumCutoffHz)
 
 void CascadeLadderFilter::reset()
 {
-    for (auto& stage : stages)
-        stage.state = 0.0;
-    feedbackSample = 0.0;
+    state = State {};
     feedbackGain = 0.0;
 }
 

@@ -19,7 +19,10 @@ public:
     void reset() { gainChangeDb = 0.0; }
 
     // Returns x times the smoothed gain.
-    double process (double x);
+    double process (double x) { return step (x, gainChangeDb); }
+
+    // process() over a run of samples, in place.
+    void process (double* samples, int numSamples);
 
     // 0 or negative: the present gain reduction in dB.
     double currentGainChangeDb() const { return gainChangeDb; }
@@ -27,6 +30,11 @@ public:
     void setExactMath (bool exact) { math.exact = exact; }
 
 private:
+    // One sample with the gain state in `gain`: a run keeps it in a local,
+    // out of memory the logarithm's call could touch, so it stays in a
+    // register along the run.
+    double step (double x, double& gain) const;
+
     double attackMs, releaseMs, thresholdDb, ratio, kneeDb;
     double kneeSlope;  // 1 / ratio - 1
     double kneeSpan4;  // 4 * kneeDb
@@ -39,7 +47,7 @@ private:
     VoiceMath math;
 };
 
-inline double CompressorStage::process (double x)
+inline double CompressorStage::step (double x, double& gain) const
 {
     const double magnitude = std::fabs (x);
 
@@ -67,13 +75,24 @@ inline double CompressorStage::process (double x)
         target = shaped - level;
     }
 
-    // Attack while more reduction is needed. (Picked by index: the choice
-    // follows the waveform, and a branch would often guess wrong.)
-    const double ballistics[2] = { releaseCoefficient, attackCoefficient };
-    const double coefficient = ballistics[gainChangeDb > target ? 1 : 0];
-    gainChangeDb = (gainChangeDb - target) * coefficient + target;
+    // Attack while more reduction is needed. Both ballistics are worked out
+    // and one kept: the comparison then runs beside the arithmetic instead of
+    // ahead of it, and a branch would often guess wrong (the choice follows
+    // the waveform).
+    const double distance = gain - target;
+    const double attacked = distance * attackCoefficient + target;
+    const double released = distance * releaseCoefficient + target;
+    gain = gain > target ? attacked : released;
 
-    return gainChangeDb == 0.0 ? x : math.gainFromDecibels (gainChangeDb) * x;
+    return gain == 0.0 ? x : math.gainFromDecibels (gain) * x;
+}
+
+inline void CompressorStage::process (double* samples, int numSamples)
+{
+    double gain = gainChangeDb;
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = step (samples[i], gain);
+    gainChangeDb = gain;
 }
 
 } // namespace korvane

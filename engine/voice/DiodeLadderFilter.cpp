@@ -14,7 +14,7 @@ void DiodeLadderFilter::prepare (double rate, double smoothCoefficient, double a
 
 void DiodeLadderFilter::reset()
 {
-    s0 = s1 = s2 = s3 = 0.0;
+    states[0] = states[1] = states[2] = states[3] = 0.0;
     resonanceState = 0.0;
     lastCutoffHz = 0.0;
 }

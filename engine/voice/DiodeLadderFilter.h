@@ -24,29 +24,10 @@ public:
 
     double process (double x, double cutoffHz, double resonance, double envMod, bool diablo, bool accentOn);
 
-    // Everything that depends only on the pre-warped cutoff g. (No default
-    // values: a run's worth of them is made per call and filled by tune().)
-    struct Coefficients
-    {
-        double g;
-        double c, d;
-        double j0, j1, j2, j3;
-        double t1p, t1s0, t1s1, t1s2, t1s3;
-        double t2p, t2s0, t2s1, t2s2, t2s3;
-        double t3p, t3s0, t3s1, t3s2, t3s3;
-    };
-
-    // What one sample of filtering needs from the cutoff and resonance. The
-    // resonance smoothing advances in tune(), so a caller may tune several
-    // samples ahead and then process them in order.
-    struct Tuning
-    {
-        Coefficients k;
-        double feedback, makeUp;
-        double feedbackShare; // feedback / (D x feedback + 1)
-    };
-    void tune (Tuning& tuning, double cutoffHz, double resonance, double envMod, bool diablo, bool accentOn);
-    double process (double x, const Tuning& tuning);
+    // process() for a run of samples, each with its own cutoff and
+    // resonance, into y.
+    void process (const double* x, const double* cutoffHz, const double* resonance, double envMod, bool diablo,
+                  bool accentOn, double* y, int numSamples);
 
     // The values the last process() call ran with.
     double cutoffInUse() const { return lastCutoffHz; }
@@ -55,14 +36,100 @@ public:
     void setExactMath (bool exact) { math.exact = exact; }
 
 private:
+    // Everything that depends only on the pre-warped cutoff g. With the
+    // clipped input P, the states s0..s3 and c = 1 / D(g):
+    //   fourth stage  y4 = d P + j . s
+    //   next states   n_i = pShare_i P + (row i of M) . s
+    // The closed-form solve of the four coupled integrators comes down to
+    // these linear forms, so only one multiply-add waits for P. M repeats
+    // the j's and a few more values, times 2 or 4:
+    //   M = | m00     4 m10   4 j1    4 j0 |
+    //       | 2 m10   m11     2 m12   2 j1 |
+    //       | 2 j1    2 m12   m00     2 j2 |
+    //       | 2 j0    2 j1    2 j2    m33  |
+    // and only those are kept (the factors fall on the states, exactly).
+    struct Coefficients
+    {
+        double g;
+        double d;
+        double j[4];
+        double pShare[4];
+        double m00, m10, m11, m12, m33;
+    };
+
+    // What the resonance sets for one sample.
+    struct Feedback
+    {
+        double makeUp;
+        double share; // k / (d k + 1) for the feedback k
+        double inputShare; // 1 - d x share
+    };
+
+    // The cutoff after its floor, as a share of half the rate (0..1), and the
+    // feedback k after the resonance smoothing, which this advances.
+    struct Target
+    {
+        double normalisedCutoff;
+        double feedback;
+    };
+    Target advance (double cutoffHz, double resonance, double envMod, bool diablo, bool accentOn);
+
+    // Advances the resonance smoothing and tunes `current` to the cutoff.
+    Feedback tune (double cutoffHz, double resonance, double envMod, bool diablo, bool accentOn);
+
+    static void setCoefficients (Coefficients& k, double g);
+    static Feedback feedbackFor (double k, double d);
+
+    // One sample with the states in `state`: a run keeps them in locals, out
+    // of memory a library call could touch, so they stay in registers.
+    double solve (double x, const Coefficients& k, const Feedback& feedback, double (&state)[4]) const;
     void setWarpedCutoff (double g);
+
+    // The fast maths' tunings for a run of up to runLength samples: worked
+    // out in a loop of their own with no branches, the compiler may work out
+    // several samples at once. (One array per value, so that it stores each
+    // in one piece.)
+    static constexpr int runLength = 32;
+    struct RunTuning
+    {
+        double g[runLength], d[runLength], j[4][runLength], pShare[4][runLength];
+        double m00[runLength], m10[runLength], m11[runLength], m12[runLength], m33[runLength];
+        double makeUp[runLength], share[runLength], inputShare[runLength];
+
+        void set (int i, const Coefficients& k, const Feedback& f)
+        {
+            g[i] = k.g;
+            d[i] = k.d;
+            for (int n = 0; n < 4; ++n)
+            {
+                j[n][i] = k.j[n];
+                pShare[n][i] = k.pShare[n];
+            }
+            m00[i] = k.m00;
+            m10[i] = k.m10;
+            m11[i] = k.m11;
+            m12[i] = k.m12;
+            m33[i] = k.m33;
+            makeUp[i] = f.makeUp;
+            share[i] = f.share;
+            inputShare[i] = f.inputShare;
+        }
+        Coefficients coefficients (int i) const
+        {
+            return { g[i], d[i], { j[0][i], j[1][i], j[2][i], j[3][i] },
+                     { pShare[0][i], pShare[1][i], pShare[2][i], pShare[3][i] },
+                     m00[i], m10[i], m11[i], m12[i], m33[i] };
+        }
+        Feedback feedback (int i) const { return { makeUp[i], share[i], inputShare[i] }; }
+    };
+    void tune (const double* normalisedCutoff, const double* feedback, RunTuning& tuning, int numSamples);
 
     double sampleRate = 48000.0;
     double inverseHalfRate = 1.0 / 24000.0;
     double coefSmooth = 0.0;
     double coefAccent = 0.0;
 
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    double states[4] = { 0.0, 0.0, 0.0, 0.0 };
     double resonanceState = 0.0;
     double lastCutoffHz = 0.0;
 
@@ -81,46 +148,47 @@ private:
 
 inline void DiodeLadderFilter::setWarpedCutoff (double g)
 {
-    Coefficients& k = current;
-    if (g == k.g)
-        return;
+    if (g != current.g)
+        setCoefficients (current, g);
+}
 
+inline void DiodeLadderFilter::setCoefficients (Coefficients& k, double g)
+{
+    // Each coefficient is a polynomial in g over the common denominator
+    // D = 1 + 8g + 20g^2 + 16g^3 + 2g^4, in factored form where that avoids
+    // differences of near-equal terms at high cutoffs.
     const double g2 = g * g;
     const double g3 = g2 * g;
     const double g4 = g3 * g;
+    const double c = 1.0 / (1.0 + 8.0 * g + 20.0 * g2 + 16.0 * g3 + 2.0 * g4);
+
+    const double a = 2.0 * g + 1.0;          // 1 + 2g
+    const double b = (g + 1.0) * (3.0 * g + 1.0); // 1 + 4g + 3g^2
+    const double e = 2.0 * g2 + 4.0 * g + 1.0;    // 1 + 4g + 2g^2
+    const double diagonal = 1.0 + 4.0 * g - 8.0 * g3 - 2.0 * g4;
 
     k.g = g;
-    k.c = 1.0 / (1.0 + 8.0 * g + 20.0 * g2 + 16.0 * g3 + 2.0 * g4);
-    k.d = 2.0 * g4 * k.c;
+    k.d = 2.0 * g4 * c;
 
-    k.j0 = g3;
-    k.j1 = g2 + 2.0 * g3;
-    k.j2 = g + 4.0 * g2 + 2.0 * g3;
-    k.j3 = 1.0 + 6.0 * g + 9.0 * g2 + 2.0 * g3;
+    k.j[0] = g3 * c;
+    k.j[1] = g2 * a * c; // (g^2 + 2g^3) c
+    k.j[2] = g * e * c;
+    k.j[3] = (1.0 + 6.0 * g + 9.0 * g2 + 2.0 * g3) * c;
 
-    const double s = 1.0 + 6.0 * g + 10.0 * g2 + 4.0 * g3;
+    k.pShare[0] = 4.0 * g * a * e * c;
+    k.pShare[1] = 4.0 * g2 * b * c;
+    k.pShare[2] = 4.0 * g3 * a * c;
+    k.pShare[3] = 4.0 * g4 * c;
 
-    k.t1p = 2.0 * g + 12.0 * g2 + 20.0 * g3 + 8.0 * g4;
-    k.t1s0 = s;
-    k.t1s1 = 2.0 * g + 8.0 * g2 + 6.0 * g3;
-    k.t1s2 = 2.0 * g2 + 4.0 * g3;
-    k.t1s3 = 2.0 * g3;
-
-    k.t2p = 2.0 * g2 + 8.0 * g3 + 6.0 * g4;
-    k.t2s0 = g + 4.0 * g2 + 3.0 * g3;
-    k.t2s1 = 1.0 + 6.0 * g + 11.0 * g2 + 6.0 * g3;
-    k.t2s2 = g + 4.0 * g2 + 4.0 * g3;
-    k.t2s3 = g2 + 2.0 * g3;
-
-    k.t3p = 2.0 * g3 + 4.0 * g4;
-    k.t3s0 = g2 + 2.0 * g3;
-    k.t3s1 = g + 4.0 * g2 + 4.0 * g3;
-    k.t3s2 = s;
-    k.t3s3 = g + 4.0 * g2 + 2.0 * g3;
+    k.m00 = diagonal * c;
+    k.m10 = g * b * c;
+    k.m11 = (1.0 + 4.0 * g + 2.0 * g2 - 4.0 * g3 - 2.0 * g4) * c;
+    k.m12 = g * a * a * c;
+    k.m33 = (1.0 + 4.0 * g - 2.0 * g2 - 12.0 * g3 - 2.0 * g4) * c;
 }
 
-inline void DiodeLadderFilter::tune (Tuning& t, double cutoffHz, double resonance, double envMod, bool diablo,
-                                     bool accentOn)
+inline DiodeLadderFilter::Target DiodeLadderFilter::advance (double cutoffHz, double resonance, double envMod,
+                                                              bool diablo, bool accentOn)
 {
     if (std::isnan (cutoffHz))
         cutoffHz = 0.5;
@@ -146,62 +214,127 @@ inline void DiodeLadderFilter::tune (Tuning& t, double cutoffHz, double resonanc
 
     const double coefficient = accentOn ? coefAccent : coefSmooth;
     resonanceState = (resonanceState - resonance) * coefficient + resonance;
-    t.feedback = 20.0 * resonanceState;
-    t.makeUp = 1.0 + t.feedback / 2.0;
 
     const double fc = std::max (floorHz, cutoffHz);
     lastCutoffHz = fc;
 
-    const double normalised = std::clamp (fc * inverseHalfRate, 0.0, 1.0);
-    if (normalised != lastNormalisedCutoff)
-    {
-        lastNormalisedCutoff = normalised;
-        setWarpedCutoff (2.0 * math.tan (0.5 * 1.57079632679 * normalised));
-    }
-    t.k = current;
-    t.feedbackShare = t.feedback / (current.d * t.feedback + 1.0);
+    return { std::clamp (fc * inverseHalfRate, 0.0, 1.0), 20.0 * resonanceState };
 }
 
-inline double DiodeLadderFilter::process (double x, const Tuning& t)
+inline DiodeLadderFilter::Feedback DiodeLadderFilter::feedbackFor (double k, double d)
 {
-    const Coefficients& k = t.k;
+    Feedback f;
+    f.makeUp = 1.0 + k / 2.0;
+    f.share = k / (d * k + 1.0);
+    f.inputShare = 1.0 - d * f.share;
+    return f;
+}
 
-    // Only the clipped input P waits for the solve; the parts of T1..T3 that
-    // come from the states are summed alongside it.
-    const double j = k.c * ((k.j0 * s0 + k.j1 * s1) + (k.j2 * s2 + k.j3 * s3));
-    const double states1 = (k.t1s0 * s0 + k.t1s1 * s1) + (k.t1s2 * s2 + k.t1s3 * s3);
-    const double states2 = (k.t2s0 * s0 + k.t2s1 * s1) + (k.t2s2 * s2 + k.t2s3 * s3);
-    const double states3 = (k.t3s0 * s0 + k.t3s1 * s1) + (k.t3s2 * s2 + k.t3s3 * s3);
+inline DiodeLadderFilter::Feedback DiodeLadderFilter::tune (double cutoffHz, double resonance, double envMod,
+                                                            bool diablo, bool accentOn)
+{
+    const Target t = advance (cutoffHz, resonance, envMod, diablo, accentOn);
+    if (t.normalisedCutoff != lastNormalisedCutoff)
+    {
+        lastNormalisedCutoff = t.normalisedCutoff;
+        setWarpedCutoff (2.0 * math.tan (0.5 * 1.57079632679 * t.normalisedCutoff));
+    }
+    return feedbackFor (t.feedback, current.d);
+}
 
-    // u = x - (D x + J) / (D k + 1) x k, rounded to single precision.
-    const float u = static_cast<float> (x - (k.d * x + j) * t.feedbackShare);
+inline void DiodeLadderFilter::tune (const double* normalised, const double* feedback, RunTuning& tuning, int n)
+{
+    // tan's ratio form holds for every normalised cutoff (its angle is at
+    // most pi/4), so the fast maths' g is 2 p / q throughout.
+    for (int i = 0; i < n; ++i)
+    {
+        double p, q;
+        fastmath::tanAsRatioInRange (0.5 * 1.57079632679 * normalised[i], p, q);
+        Coefficients k;
+        setCoefficients (k, 2.0 * (p / q));
+        tuning.set (i, k, feedbackFor (feedback[i], k.d));
+    }
+
+    lastNormalisedCutoff = normalised[n - 1];
+    current = tuning.coefficients (n - 1);
+}
+
+inline double DiodeLadderFilter::solve (double x, const Coefficients& k, const Feedback& f, double (&s)[4]) const
+{
+    // The fourth stage's part from the states, and the states' parts of the
+    // next states: none of it waits for the clipped input P.
+    const double j = (k.j[0] * s[0] + k.j[1] * s[1]) + (k.j[2] * s[2] + k.j[3] * s[3]);
+    const double twice[4] = { 2.0 * s[0], 2.0 * s[1], 2.0 * s[2], 2.0 * s[3] };
+    const double fromStates[4] = {
+        (k.m00 * s[0] + k.m10 * (2.0 * twice[1])) + (k.j[1] * (2.0 * twice[2]) + k.j[0] * (2.0 * twice[3])),
+        (k.m10 * twice[0] + k.m11 * s[1]) + (k.m12 * twice[2] + k.j[1] * twice[3]),
+        (k.j[1] * twice[0] + k.m12 * twice[1]) + (k.m00 * s[2] + k.j[2] * twice[3]),
+        (k.j[0] * twice[0] + k.j[1] * twice[1]) + (k.j[2] * twice[2] + k.m33 * s[3]),
+    };
+
+    // u = x - (d x + j) / (d k + 1) x k, rounded to single precision.
+    const float u = static_cast<float> (x * f.inputShare - j * f.share);
     const double p = softClipSinglePrecision (u, 0.82, 0.18, math);
 
-    const double t1 = k.c * (k.t1p * p + states1);
-    const double t2 = k.c * (k.t2p * p + states2);
-    const double t3 = k.c * (k.t3p * p + states3);
-    const double y4 = k.d * p + j;
+    for (int i = 0; i < 4; ++i)
+        s[i] = k.pShare[i] * p + fromStates[i];
 
-    const double g = k.g;
-    const double n0 = s0 + 4.0 * g * (p - t1 + t2);
-    const double n1 = s1 + 2.0 * g * (t1 - 2.0 * t2 + t3);
-    const double n2 = s2 + 2.0 * g * (t2 - 2.0 * t3 + y4);
-    const double n3 = s3 + 2.0 * g * (t3 - 2.0 * y4);
-    s0 = n0;
-    s1 = n1;
-    s2 = n2;
-    s3 = n3;
-
-    const double out = t.makeUp * y4;
+    const double out = f.makeUp * (k.d * p + j);
     return std::fabs (out) < 1e-8 ? 0.0 : out;
 }
 
 inline double DiodeLadderFilter::process (double x, double cutoffHz, double resonance, double envMod, bool diablo,
                                           bool accentOn)
 {
-    Tuning t;
-    tune (t, cutoffHz, resonance, envMod, diablo, accentOn);
-    return process (x, t);
+    const Feedback f = tune (cutoffHz, resonance, envMod, diablo, accentOn);
+    return solve (x, current, f, states);
+}
+
+inline void DiodeLadderFilter::process (const double* x, const double* cutoffHz, const double* resonance,
+                                        double envMod, bool diablo, bool accentOn, double* y, int n)
+{
+    double s[4] = { states[0], states[1], states[2], states[3] };
+    if (math.exact)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const Feedback f = tune (cutoffHz[i], resonance[i], envMod, diablo, accentOn);
+            y[i] = solve (x[i], current, f, s);
+        }
+    }
+    else
+    {
+        for (int start = 0; start < n; start += runLength)
+        {
+            const int m = std::min (n - start, runLength);
+            double normalised[runLength], feedback[runLength];
+            // A run at the cutoff `current` is tuned to (a note's cutoff
+            // often rests on its floor) needs no tuning.
+            bool steady = true;
+            for (int i = 0; i < m; ++i)
+            {
+                const Target t = advance (cutoffHz[start + i], resonance[start + i], envMod, diablo, accentOn);
+                normalised[i] = t.normalisedCutoff;
+                feedback[i] = t.feedback;
+                steady = steady && t.normalisedCutoff == lastNormalisedCutoff;
+            }
+
+            if (steady)
+            {
+                for (int i = 0; i < m; ++i)
+                    y[start + i] = solve (x[start + i], current, feedbackFor (feedback[i], current.d), s);
+            }
+            else
+            {
+                RunTuning run;
+                tune (normalised, feedback, run, m);
+                for (int i = 0; i < m; ++i)
+                    y[start + i] = solve (x[start + i], run.coefficients (i), run.feedback (i), s);
+            }
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        states[i] = s[i];
 }
 
 } // namespace korvane

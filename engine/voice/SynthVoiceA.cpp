@@ -181,10 +181,9 @@ void SynthVoiceA::render (double* out, int numSamples)
 // filter coefficients, compressors) then overlap across samples.
 void SynthVoiceA::renderRun (double* out, int n)
 {
-    // (Results go to `result` first: a local array cannot alias the voice's
-    // state, so the loops may keep that state in registers.)
-    double oscOut[maxRun], subPhase[maxRun], cutoff[maxRun], res[maxRun], x[maxRun], y[maxRun], result[maxRun];
-    korvane::DiodeLadderFilter::Tuning tuning[maxRun];
+    // (The steps work in local arrays, which cannot alias the voice's state,
+    // so the loops may keep that state in registers; `out` is written last.)
+    double oscOut[maxRun], subPhase[maxRun], cutoff[maxRun], res[maxRun], x[maxRun], y[maxRun];
 
     // An accented note runs a 30 ms attack and a 260 ms decay instead, and
     // its base resonance is scaled down at low cutoffs.
@@ -311,22 +310,22 @@ void SynthVoiceA::renderRun (double* out, int n)
         x[i] = (ampLevel + 2.0 * a * e0) * oscOut[i];
     }
 
-    // Filter: its coefficients for every sample first, then the solves.
-    for (int i = 0; i < n; ++i)
-        filter.tune (tuning[i], cutoff[i], res[i], envMod, diablo, accentOn);
-    for (int i = 0; i < n; ++i)
-        y[i] = filter.process (x[i], tuning[i]);
+    // Filter.
+    filter.process (x, cutoff, res, envMod, diablo, accentOn, y, n);
 
-    // High-pass, drive into the compressors, output level.
+    // High-pass, drive into the compressors, output level. (A loop per
+    // stage: the compressors' logarithm is a call, and the other stages'
+    // state then need not wait in memory across it.)
+    for (int i = 0; i < n; ++i)
+        y[i] = (1.0 + 10.0 * drive) * highPass.process (y[i]);
+    limiter.process (y, n);
     for (int i = 0; i < n; ++i)
     {
-        const double filtered = highPass.process (y[i]);
-        const double limited = limiter.process ((1.0 + 10.0 * drive) * filtered);
-        const double d = (1.0 - 0.5 * drive) * limited;
+        const double d = (1.0 - 0.5 * drive) * y[i];
         driveState = (driveState - d) * coefFast + d;
-        const double compressed = compressor.process (driveState);
-
-        result[i] = outputGain * compressed;
+        y[i] = driveState;
     }
-    std::copy (result, result + n, out);
+    compressor.process (y, n);
+    for (int i = 0; i < n; ++i)
+        out[i] = outputGain * y[i];
 }

@@ -189,10 +189,9 @@ void SynthVoiceB::render (double* out, int numSamples)
 // filter coefficients, drive, compressors) then overlap across samples.
 void SynthVoiceB::renderRun (double* out, int n)
 {
-    // (Results go to `result` first: a local array cannot alias the voice's
-    // state, so the loops may keep that state in registers.)
-    double oscOut[maxRun], cutoff[maxRun], amp[maxRun], filtered[maxRun], result[maxRun];
-    korvane::CascadeLadderFilter::Tuning tuning[maxRun];
+    // (The steps work in local arrays, which cannot alias the voice's state,
+    // so the loops may keep that state in registers; `out` is written last.)
+    double oscOut[maxRun], cutoff[maxRun], res[maxRun], amp[maxRun], filtered[maxRun];
 
     // Glide and oscillator, from the phases before they advance.
     if (pitchBend != pitchRatioBend || tune != pitchRatioTune)
@@ -270,39 +269,42 @@ void SynthVoiceB::renderRun (double* out, int n)
         cutoffState = (cutoffState - fc) * coefSmooth + fc;
         resonanceState = (resonanceState - resonanceTarget) * coefSmooth + resonanceTarget;
         cutoff[i] = clampTo (limitCutoff (cutoffState, 0.85 * fmax, fmax), 5.0, fmax);
-        tuning[i].resonance = resonanceState;
+        res[i] = resonanceState;
 
         // The amplifier's level, for the drive below.
         amp[i] = clampTo (e1 + accentAmount * e2 + 0.2 * e4, 0.0, 3.0);
     }
     cutoffInUse = cutoff[n - 1];
 
-    // Filter: its coefficients for every sample first, then the stages.
-    for (int i = 0; i < n; ++i)
-        filter.tune (tuning[i], cutoff[i], diablo);
-    for (int i = 0; i < n; ++i)
-        filtered[i] = filter.process (oscOut[i], tuning[i]);
+    // Filter.
+    filter.process (oscOut, cutoff, res, diablo, filtered, n);
 
-    // Exponential drive that is also the amplifier.
+    // Exponential drive that is also the amplifier: tanh (tanh (filtered)
+    // x gain). (A loop per step: the compiler may then run the two tanh
+    // loops several samples at a time, which the exponential's table
+    // look-up would prevent.)
+    double driveGain[maxRun];
     for (int i = 0; i < n; ++i)
-    {
-        const double driveGain = 0.6 * (math.exp (0.85 * amp[i]) - 1.0);
-        filtered[i] = math.tanh (math.tanh (filtered[i]) * driveGain);
-    }
+        driveGain[i] = 0.6 * (math.exp (0.85 * amp[i]) - 1.0);
+    for (int i = 0; i < n; ++i)
+        filtered[i] = math.tanh (filtered[i]);
+    for (int i = 0; i < n; ++i)
+        filtered[i] = math.tanh (filtered[i] * driveGain[i]);
 
     // DC blocker, high-pass, drive into the compressors, output level. (One
     // loop per stage: each carries little state past the logarithm it calls.)
     for (int i = 0; i < n; ++i)
         filtered[i] = highPass.process (dcBlocker.process (filtered[i]) * 1.26);
     for (int i = 0; i < n; ++i)
-        filtered[i] = limiter.process ((1.0 + 10.0 * drive) * filtered[i]);
+        filtered[i] *= 1.0 + 10.0 * drive;
+    limiter.process (filtered, n);
     for (int i = 0; i < n; ++i)
     {
         const double d = (1.0 - 0.5 * drive) * filtered[i];
         driveState = (driveState - d) * coefFast + d;
         filtered[i] = driveState;
     }
+    compressor.process (filtered, n);
     for (int i = 0; i < n; ++i)
-        result[i] = outputGain * compressor.process (filtered[i]);
-    std::copy (result, result + n, out);
+        out[i] = outputGain * filtered[i];
 }

@@ -87,18 +87,16 @@ inline double tanh (double x)
     return ! (std::fabs (x) >= 9.0) ? r : std::copysign (1.0, x); // NaN stays NaN
 }
 
-// tan as a ratio p / q: on [0, pi/4] t num(t^2) / den(t^2) from Lambert's
-// continued fraction cut after six terms (about 2e-13), above pi/4 through
-// tan(pi/2 - t). False outside [0, pi/2).
-inline bool tanAsRatio (double x, double& p, double& q)
+// tan as a ratio p / q for x in [0, pi/2): on [0, pi/4] t num(t^2) / den(t^2)
+// from Lambert's continued fraction cut after six terms (about 2e-13), above
+// pi/4 through tan(pi/2 - t). No branches, so that a loop over many x may run
+// several at once.
+inline void tanAsRatioInRange (double x, double& p, double& q)
 {
     constexpr double quarterPi = 0.78539816339744830962;
     constexpr double halfPi = 1.5707963267948966192;
 
-    const bool upper = x > quarterPi && x < halfPi;
-    if (! ((x >= 0.0 && x <= quarterPi) || upper))
-        return false;
-
+    const bool upper = x > quarterPi;
     const double t = upper ? halfPi - x : x;
     const double u = t * t;
     const double u2 = u * u;
@@ -106,6 +104,16 @@ inline bool tanAsRatio (double x, double& p, double& q)
     const double den = (135135.0 - 62370.0 * u) + u2 * (3150.0 - 28.0 * u);
     p = upper ? den : num;
     q = upper ? num : den;
+}
+
+inline bool isInTanRatioRange (double x) { return x >= 0.0 && x < 1.5707963267948966192; }
+
+// tanAsRatioInRange, false outside [0, pi/2).
+inline bool tanAsRatio (double x, double& p, double& q)
+{
+    if (! isInTanRatioRange (x))
+        return false;
+    tanAsRatioInRange (x, p, q);
     return true;
 }
 
