@@ -1,6 +1,6 @@
-// Renders one long phrase through the live voices and through the kept copy
-// of the earlier ones (baseline/), driven exactly as the processor drives
-// them, and prints how far apart the two renders are, in dB of error energy
+// Renders one long phrase through the live voices and through the earlier
+// ones (taken from the history, see BaselineVoices.cmake), driven exactly as
+// the processor drives them, and prints how far apart the two renders are, in dB of error energy
 // relative to the baseline render's energy: for voice A, voice B and the mix
 // by "type", at 44.1, 48, 96 and 192 kHz, over the whole phrase and per part.
 //
@@ -9,7 +9,7 @@
 // on and off, tempo changes); notes, releases, returns to held keys and pitch
 // bends fall at sample positions inside the blocks. The live voices get
 // setParameters as the processor gives it now (at the block's start and after
-// a pitch bend), the kept copy as the processor gave it then (before every
+// a pitch bend), the earlier voices as the processor gave it then (before every
 // sample, after that sample's event).
 //
 // Exit status 1 when any figure is above the budget (default -60 dB, or the

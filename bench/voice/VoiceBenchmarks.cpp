@@ -2,8 +2,9 @@
 // under flush-to-zero: setParameters once per block of 64 samples, note
 // events at their samples and render() over the runs between them (the
 // earlier processor called setParameters and renderSample for every sample;
-// the kept copy is driven that way). The versusBaseline runs measure the live voices and the kept copy of
-// the earlier ones (baseline/) in turns within one run, so their ratio holds
+// the earlier voices are driven that way). The versusBaseline runs measure the
+// live voices and the earlier ones (taken from the history, see
+// BaselineVoices.cmake) in turns within one run, so their ratio holds
 // however busy the machine is; the _sameDriving runs give the live voices
 // setParameters every sample too.
 
