@@ -9,7 +9,11 @@
 #            the soak rendering KORVANE_SOAK_SECONDS of audio per sample rate;
 #   tsan     the suites that run threads (ctest label "threads") under
 #            ThreadSanitizer, in a tree that builds only those;
-#   fuzz     the state fuzzer, for KORVANE_FUZZ_SECONDS.
+#   fuzz     the state fuzzer, for KORVANE_FUZZ_SECONDS;
+#   fresh    the README's demo command in a minimal Debian 12 root made from
+#            nothing but this machine's package sources (scripts/fresh-machine.sh).
+# Before all of them, the package check's decisions are tested against the
+# machine's own apt (tests/packages/).
 # Tests that put windows on screen run on a virtual X display, one at a time.
 # A failing build stops the run; after failing tests the later stages still
 # run, and the run fails at the end. A stage is skipped only when a package it
@@ -31,7 +35,7 @@ mkdir -p "$logs"
 
 names=() seconds=() results=()
 failed=0 stopped=0
-# Each ctest run's "failed total" counts, for the closing line.
+# Each test run's "failed total" counts, for the closing line.
 counts_file="$logs/ctest-counts"
 : > "$counts_file"
 
@@ -142,6 +146,15 @@ tsan_targets=(korvane_engine_tests korvane_validation_tests)
 
 stage "packages" scripts/install-deps.sh
 
+check_packages() {
+    local log="$logs/install-deps-check.log" rc=0 counts
+    tests/packages/install-deps-check.sh 2>&1 | tee "$log" || rc=$?
+    counts="$(sed -n 's/^availability: \([0-9]*\) passed, \([0-9]*\) failed$/\2 \1/p' "$log")"
+    [ -n "$counts" ] && echo "${counts% *} $((${counts% *} + ${counts#* }))" >> "$counts_file"
+    [ $rc -eq 0 ] && [ -n "$counts" ]
+}
+stage --goes-on "packages: availability check" check_packages
+
 stage "debug: build" build build-debug -DCMAKE_BUILD_TYPE=Debug
 stage --goes-on "debug: tests" run_tests build-debug
 
@@ -182,5 +195,14 @@ stage "tsan: build (threaded suites)" tsan_build
 stage --goes-on "tsan: tests" tsan_env run_tests build-tsan -L threads
 
 stage --goes-on "fuzz: build and ${fuzz_seconds} s run" scripts/fuzz-state.sh "$fuzz_seconds" 1 "$jobs"
+
+# A machine that cannot make a Debian root skips the stage loudly, saying why.
+rc=0
+why="$(scripts/fresh-machine.sh --can-run)" || rc=$?
+if [ $rc -eq 3 ] && [ $stopped -eq 0 ]; then
+    skip "fresh machine: demo" "${why#fresh-machine: }"
+else
+    stage --goes-on "fresh machine: demo" scripts/fresh-machine.sh
+fi
 
 [ $failed -eq 0 ]
