@@ -103,7 +103,7 @@ toolchain=(-DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mingw64.cmake" -DKORVAN
            -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DCMAKE_INSTALL_INCLUDEDIR="$prefix/include")
 jobs="${KORVANE_JOBS:-$(nproc)}"
 
-jpeg_src="$(find "$work/src-jpeg" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -1)"
+jpeg_src="$(find "$work/src-jpeg" -maxdepth 1 -type d -name 'libjpeg-turbo-*' -print -quit)"
 cmake -S "$jpeg_src" -B "$work/build-jpeg" "${toolchain[@]}" \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF >&2
 cmake --build "$work/build-jpeg" --parallel "$jobs" >&2
@@ -118,7 +118,7 @@ sed -i '/^#ifndef __RPCNDR_H__/{N;N;s/^#ifndef __RPCNDR_H__[^\n]*\n\(typedef uns
 grep -q '^typedef unsigned char boolean;' "$prefix/include/jconfig.h" && ! grep -q '__RPCNDR_H__' "$prefix/include/jconfig.h" ||
     { echo "jconfig.h: unexpected boolean declaration" >&2; exit 1; }
 
-png_src="$(find "$work/src-png" -maxdepth 1 -type d -name 'libpng1.6-*' | head -1)"
+png_src="$(find "$work/src-png" -maxdepth 1 -type d -name 'libpng1.6-*' -print -quit)"
 cmake -S "$png_src" -B "$work/build-png" "${toolchain[@]}" \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF >&2
 cmake --build "$work/build-png" --parallel "$jobs" >&2

@@ -37,16 +37,19 @@ prefix="$(KORVANE_JOBS="$jobs" scripts/build-mingw-deps.sh)"
 export CCACHE_BASEDIR="$PWD"
 
 build=build-win
-juce_dir="$(dirname "$(find /usr/lib -path '*/cmake/JUCE-7*/JUCEConfig.cmake' | head -1)")"
+juce_dir="$(dirname "$(find /usr/lib -path '*/cmake/JUCE-7*/JUCEConfig.cmake' -print -quit)")"
+# The first match of a pattern, or nothing (the shell's own globbing: no pipe
+# whose reader could close early).
+first() { [ -e "$1" ] && echo "$1" || true; }
 reference_options=()
 if [ $test = 1 ]; then
-    host="$(ls "$reference"/tools/host/korvane_host_artefacts/*/korvane_host 2>/dev/null | head -1 || true)"
-    vst3="$(ls -d "$reference"/Korvane_artefacts/*/VST3/Korvane.vst3 2>/dev/null | head -1 || true)"
+    host="$(first "$reference"/tools/host/korvane_host_artefacts/*/korvane_host)"
+    vst3="$(first "$reference"/Korvane_artefacts/*/VST3/Korvane.vst3)"
     if [ -z "$host" ] || [ -z "$vst3" ]; then
         cmake -S . -B "$reference" -DCMAKE_BUILD_TYPE=Debug
         cmake --build "$reference" --parallel "$jobs" --target Korvane_VST3 korvane_host
-        host="$(ls "$reference"/tools/host/korvane_host_artefacts/*/korvane_host | head -1)"
-        vst3="$(ls -d "$reference"/Korvane_artefacts/*/VST3/Korvane.vst3 | head -1)"
+        host="$(first "$reference"/tools/host/korvane_host_artefacts/*/korvane_host)"
+        vst3="$(first "$reference"/Korvane_artefacts/*/VST3/Korvane.vst3)"
     fi
     reference_options=(-DKORVANE_REFERENCE_HOST="$(realpath "$host")" -DKORVANE_REFERENCE_VST3="$(realpath "$vst3")")
 fi

@@ -11,7 +11,7 @@ before="$1"
 after="$2"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-find_tool() { find "$1" -name korvane_voice_render -type f -perm -u+x | head -n 1; }
+find_tool() { find "$1" -name korvane_voice_render -type f -perm -u+x -print -quit; }
 "$(find_tool "$before")" write "$tmp/before" >/dev/null
 "$(find_tool "$after")" write "$tmp/after" >/dev/null
 "$(find_tool "$after")" compare "$tmp/before" "$tmp/after"
