@@ -42,7 +42,6 @@ public:
     void setExactMath (bool exact) { math.exact = exact; }
 
 private:
-    static constexpr double pi = 3.14159265358979323846;
     static constexpr double lastStageRatio = 1.8333333333333333; // 11/6
 
     // The resonance gain's shape (resonanceGain below), plain and with diablo.

@@ -7,6 +7,8 @@
 namespace korvane
 {
 
+inline constexpr double pi = 3.14159265358979323846;
+
 // Cheaper forms of the functions on the voices' per-sample path. exp is
 // evaluated inline from a table of 2^(j/64) and a short polynomial, 2^x
 // through it; tan is a rational approximation. These agree with the library
