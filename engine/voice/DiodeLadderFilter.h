@@ -22,8 +22,8 @@ namespace korvane
 //   v2' =  w (v1 - 2 v2 + v3)
 //   v3' =  w (v2 - 2 v3)
 // or v' = w (A v + b P) with b = (2, 0, 0, 0). At rest v0..v3 = 4, 3, 2, 1
-// times P: unity gain at DC; v3 / P = 2 / (s^4 + 8 s^3 + 20 s^2 + 16 s + 2)
-// for s in units of w.
+// times P: unity gain at DC; v3 / P = 2 / (r^4 + 8 r^3 + 20 r^2 + 16 r + 2)
+// for the Laplace variable r in units of w.
 //
 // Each stage is a trapezoidal integrator: s0..s3 are their states (twice the
 // output minus the state before, s_i <- 2 v_i - s_i), and within a sample
@@ -31,7 +31,7 @@ namespace korvane
 // four equations that hold together (no delay between the stages), so
 //   v = (I - g A)^-1 (s + g b P).
 // D(g) = det (I - g A) = 1 + 8g + 20g^2 + 16g^3 + 2g^4 is the denominator of
-// every entry of the inverse (it is g^4 times the polynomial above at s =
+// every entry of the inverse (it is g^4 times the polynomial above at r =
 // 1/g). Hence the linear forms the code keeps, all over D:
 //   output       v3 = d P + j . s      d = 2 g^4 / D, j = row 3 of the inverse
 //   next states  n = 2 v - s = pShare P + M s
@@ -76,10 +76,11 @@ private:
     //       | 2 m10   m11     2 m12   2 j1 |
     //       | 2 j1    2 m12   m00     2 j2 |
     //       | 2 j0    2 j1    2 j2    m33  |
-    // (A is symmetric but for its first row's factor 2, so the entries above
-    // the diagonal are those below times 2). Only the distinct values are
-    // kept, and the factors fall on the states instead (twice[] in solve):
-    // scaling by 2 is exact, so m * (2 s) rounds as (2 m) * s.
+    // (A is symmetric but for the factor 2 on its first row, so M is too
+    // but for its first row, twice its first column; its last row is 2 j
+    // off the diagonal.) Only the distinct values are kept, and the factors
+    // fall on the states instead (twice[] in solve): scaling by 2 is exact,
+    // so m * (2 s) rounds as (2 m) * s.
     struct Coefficients
     {
         double d;
