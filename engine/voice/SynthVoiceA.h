@@ -6,8 +6,6 @@
 #include "OutputChain.h"
 #include "VoiceMath.h"
 
-#include <cstdint>
-
 // The first voice model. Its signal path, in order:
 //   oscillator   the saw/square pair (NoteOscillator) mixed by the osc knob
 //                through a 6 ms smoother, plus a sine sub, through 0.5 tanh;

@@ -7,7 +7,6 @@
 #include "OutputChain.h"
 #include "VoiceMath.h"
 
-#include <cstdint>
 #include <limits>
 
 // The second voice model. Its signal path, in order:
