@@ -22,8 +22,9 @@ inline double wrapPhase (double p)
 class NoteOscillator
 {
 public:
-    // A new note: legato glides to it from the present pitch and keeps the
-    // phases, and is never accented.
+    // A new note. Legato glides to it from the present pitch, keeps the
+    // detuned pair's and the sub's phases and is never accented; the main
+    // phase restarts whenever the gate was closed.
     void noteOn (int note, bool legato, bool accent)
     {
         targetFrequency = noteFrequency (note);
