@@ -1,17 +1,13 @@
 #include "CascadeLadderFilter.h"
 
-#include <limits>
-
 namespace korvane
 {
 
 void CascadeLadderFilter::prepare (double rate, double maximumCutoffHz)
 {
-    sampleRate = rate;
     piOverRate = pi / rate;
-    maximumCutoff = maximumCutoffHz;
+    lastStageLimit = 0.49 * rate;
     inverseMaximumCutoff = 1.0 / maximumCutoffHz;
-    cutoffInUse = std::numeric_limits<double>::quiet_NaN();
     reset();
 }
 

@@ -5,15 +5,14 @@
 namespace korvane
 {
 
-CompressorStage::CompressorStage (double attack, double release, double threshold, double ratioIn, double knee)
+CompressorStage::CompressorStage (double attack, double release, double threshold, double ratio, double knee)
     : attackMs (attack),
       releaseMs (release),
       thresholdDb (threshold),
-      ratio (ratioIn),
       kneeDb (knee),
-      kneeSlope (1.0 / ratioIn - 1.0),
+      kneeSlope (1.0 / ratio - 1.0),
       kneeSpan4 (4.0 * knee),
-      inverseRatio (1.0 / ratioIn),
+      inverseRatio (1.0 / ratio),
       kneeCurvature (kneeSlope / kneeSpan4)
 {
 }

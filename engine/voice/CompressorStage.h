@@ -35,7 +35,7 @@ private:
     // register along the run.
     double step (double x, double& gain) const;
 
-    double attackMs, releaseMs, thresholdDb, ratio, kneeDb;
+    double attackMs, releaseMs, thresholdDb, kneeDb;
     double kneeSlope;  // 1 / ratio - 1
     double kneeSpan4;  // 4 * kneeDb
     double inverseRatio;     // 1 / ratio
@@ -70,7 +70,7 @@ inline double CompressorStage::step (double x, double& gain) const
         else
         {
             const double intoKnee = level - thresholdDb + kneeDb;
-            shaped = level + kneeCurvature * (intoKnee * intoKnee); // kneeSlope x intoKnee^2 / kneeSpan4
+            shaped = level + kneeCurvature * (intoKnee * intoKnee); // kneeSlope intoKnee^2 / kneeSpan4
         }
         target = shaped - level;
     }

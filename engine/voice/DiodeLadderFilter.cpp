@@ -5,7 +5,6 @@ namespace korvane
 
 void DiodeLadderFilter::prepare (double rate, double smoothCoefficient, double accentCoefficient)
 {
-    sampleRate = rate;
     inverseHalfRate = 1.0 / (0.5 * rate);
     coefSmooth = smoothCoefficient;
     coefAccent = accentCoefficient;

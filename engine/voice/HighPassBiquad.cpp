@@ -1,14 +1,11 @@
 #include "HighPassBiquad.h"
 
+#include "VoiceMath.h"
+
 #include <cmath>
 
 namespace korvane
 {
-
-namespace
-{
-constexpr double pi = 3.14159265358979323846;
-}
 
 HighPassBiquad::HighPassBiquad (double threshold, Flush mode)
     : flushThreshold (threshold), flushMode (mode)

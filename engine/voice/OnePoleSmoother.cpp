@@ -1,14 +1,11 @@
 #include "OnePoleSmoother.h"
 
+#include "VoiceMath.h"
+
 #include <cmath>
 
 namespace korvane
 {
-
-namespace
-{
-constexpr double pi = 3.14159265358979323846;
-}
 
 void OnePoleSmoother::setTime (double seconds, double sampleRate)
 {

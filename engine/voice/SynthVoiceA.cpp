@@ -8,28 +8,15 @@
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
-constexpr double quarterToneRatio = 0.02930223664; // 2^(1/24) - 1
-
-double noteFrequency (int note)
-{
-    return std::pow (2.0, (note - 69) / 12.0) * 440.0 * 0.5;
-}
-
-// Same result as p - floor(p), without the call in the usual case.
-double wrapPhase (double p)
-{
-    return (p >= 1.0 || p < 0.0) ? p - std::floor (p) : p;
-}
 } // namespace
 
-SynthVoiceA::SynthVoiceA() = default;
+SynthVoiceA::SynthVoiceA() : NoteOscillator (0x9E3779B9u) {}
 
 void SynthVoiceA::setExactMath (bool exact)
 {
     math.exact = exact;
     filter.setExactMath (exact);
-    limiter.setExactMath (exact);
-    compressor.setExactMath (exact);
+    outputChain.setExactMath (exact);
 }
 
 void SynthVoiceA::prepare (double newSampleRate)
@@ -37,11 +24,10 @@ void SynthVoiceA::prepare (double newSampleRate)
     using korvane::timeCoefficient;
 
     sampleRate = newSampleRate;
-    inverseSampleRate = 1.0 / sampleRate;
+    setSampleRate (sampleRate);
     glideShare = 1.0 / (sixteenthSeconds * sampleRate * 0.25);
     decayMs = 1.0;
 
-    coefFast = timeCoefficient (0.06, sampleRate);
     coefSmooth = timeCoefficient (6.0, sampleRate);
     coefAccent = timeCoefficient (1.0, sampleRate);
     coefAttackPlain = timeCoefficient (1.1, sampleRate);
@@ -50,41 +36,18 @@ void SynthVoiceA::prepare (double newSampleRate)
     coefSegmentRelease = timeCoefficient (10.1, sampleRate);
     coefSustain = timeCoefficient (6000.0, sampleRate);
 
-    phaseMain = phaseDetuned = phaseSub = 0.0;
+    resetPhases();
     accentSegmentLevel[0] = accentSegmentLevel[1] = 0.0;
     ampLevel = filterEnvLevel = gateLevel = 0.0;
     accentSegmentDecaying[0] = accentSegmentDecaying[1] = false;
     ampDecaying = filterEnvDecaying = false;
-    driveState = 0.0;
     accentCarry = 0.0;
     oscMix = 0.0;
 
     filter.prepare (sampleRate, coefSmooth, coefAccent);
-    limiter.prepare (sampleRate);
-    compressor.prepare (sampleRate);
-    highPass.reset();
-    highPass.setHighPass (sampleRate, 100.0, 0.8);
+    outputChain.prepare (sampleRate);
 
     oscMixLatched = false;
-}
-
-void SynthVoiceA::noteOn (int note, bool legato, bool accent)
-{
-    targetFrequency = noteFrequency (note);
-    if (! legato)
-        currentFrequency = targetFrequency;
-    if (! gateOn)
-        phaseMain = 0.0;
-
-    gateOn = true;
-    slideOn = legato;
-    accentOn = legato ? false : accent;
-
-    if (! legato)
-    {
-        phaseDetuned = 0.0;
-        phaseSub = 0.0;
-    }
 }
 
 void SynthVoiceA::clearGate()
@@ -159,11 +122,6 @@ inline void SynthVoiceA::advanceAccentSegment (int i, double attackStep, double 
     }
 }
 
-void SynthVoiceA::renderSample (double& out)
-{
-    render (&out, 1);
-}
-
 void SynthVoiceA::render (double* out, int numSamples)
 {
     while (numSamples > 0)
@@ -201,53 +159,25 @@ void SynthVoiceA::renderRun (double* out, int n)
         segmentDecayCoefficient = decayCoefficient.get (decayMs, sampleRate);
     }
 
-    // Glide and oscillator, from the phases before they advance.
-    if (pitchBend != pitchRatioBend || tune != pitchRatioTune)
-    {
-        pitchRatioBend = pitchBend;
-        pitchRatioTune = tune;
-        pitchRatio = std::pow (2.0, 2.0 * pitchBend - 1.0) * std::pow (2.0, 2.0 * tune - 1.0);
-    }
-    const double detunedRatio = 1.0 + detune * quarterToneRatio;
+    // Glide (a time constant of a quarter sixteenth) and oscillator.
+    setPitch (pitchBend, tune, detune);
     for (int i = 0; i < n; ++i)
     {
-        // Glide: a one-pole approach with a time constant of a quarter sixteenth.
-        if (slideOn)
-            currentFrequency += (targetFrequency - currentFrequency) * glideShare;
-        else
-            currentFrequency = targetFrequency;
-
-        const double f = pitchRatio * currentFrequency;
-
-        const double saw1 = 1.0 - 2.0 * phaseMain;
-        const double saw2 = 1.0 - 2.0 * phaseDetuned;
-        const double square1 = phaseMain < 0.5 ? 1.0 : -1.0;
-        const double square2 = phaseDetuned < 0.5 ? 1.0 : -1.0;
-        subPhase[i] = phaseSub;
-        const double noiseValue = noise.next() * (1.0 / 32767.0);
-
-        const double increment = f * inverseSampleRate;
-        phaseMain = wrapPhase (phaseMain + increment);
-        phaseDetuned = wrapPhase (phaseDetuned + detunedRatio * increment);
-        phaseSub = wrapPhase (phaseSub + 0.5 * increment);
-
         if (std::isnan (osc))
             osc = static_cast<float> (oscMix);
         oscMix = (oscMix - osc) * coefSmooth + osc;
-        const double m = oscMix;
-
-        oscOut[i] = noiseValue * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m) + (2.0 * square1 - square2) * m;
+        oscOut[i] = next (oscMix, glideShare, subPhase[i]);
     }
     // The sine sub, in single precision; it only matters when it is heard
-    // (0 x sub adds nothing).
+    // (a sub amount of 0 adds nothing).
     if (subAmount != 0.0f)
         for (int i = 0; i < n; ++i)
         {
             const double sub = std::sin (static_cast<float> (twoPi * subPhase[i]));
             oscOut[i] += subAmount * sub;
         }
-    // The mix through tanh: oscOut = 0.5 x oscillator. (A loop of its own:
-    // nothing carries over from one sample to the next.)
+    // The mix through tanh: oscOut = 0.5 tanh(oscillator). (A loop of its
+    // own: nothing carries over from one sample to the next.)
     for (int i = 0; i < n; ++i)
         oscOut[i] = 0.5 * math.tanh (oscOut[i]);
 
@@ -313,19 +243,5 @@ void SynthVoiceA::renderRun (double* out, int n)
     // Filter.
     filter.process (x, cutoff, res, envMod, diablo, accentOn, y, n);
 
-    // High-pass, drive into the compressors, output level. (A loop per
-    // stage: the compressors' logarithm is a call, and the other stages'
-    // state then need not wait in memory across it.)
-    for (int i = 0; i < n; ++i)
-        y[i] = (1.0 + 10.0 * drive) * highPass.process (y[i]);
-    limiter.process (y, n);
-    for (int i = 0; i < n; ++i)
-    {
-        const double d = (1.0 - 0.5 * drive) * y[i];
-        driveState = (driveState - d) * coefFast + d;
-        y[i] = driveState;
-    }
-    compressor.process (y, n);
-    for (int i = 0; i < n; ++i)
-        out[i] = outputGain * y[i];
+    outputChain.process (y, out, n, drive, outputGain);
 }

@@ -1,24 +1,28 @@
 #pragma once
 
 #include "CachedTimeCoefficient.h"
-#include "CompressorStage.h"
 #include "DiodeLadderFilter.h"
-#include "HighPassBiquad.h"
-#include "NoiseSource.h"
+#include "NoteOscillator.h"
+#include "OutputChain.h"
 #include "VoiceMath.h"
 
-#include <cstdint>
-#include <limits>
-
-// The first voice model: detuned saw/square pair with a sine sub through
-// tanh, two accent segments that build up over successive accents, a
-// diode-coupled zero-delay-feedback ladder, a 100 Hz high-pass, drive and two
-// compressor stages.
+// The first voice model. Its signal path, in order:
+//   oscillator   the saw/square pair (NoteOscillator) mixed by the osc knob
+//                through a 6 ms smoother, plus a sine sub, through 0.5 tanh;
+//   amplifier    the amplitude envelope plus the accent, before the filter;
+//   filter       the diode ladder, its cutoff raised by the filter envelope
+//                and two accent segments that share one charge, so that
+//                close accents build up, its resonance lowered for an
+//                accented note at low cutoffs;
+//   output       OutputChain: high-pass, drive, limiter, compressor, level.
 //
-// Call prepare() before anything else. Per sample the caller runs the note
-// event (noteOn or direct flag writes), then setParameters(), then
-// renderSample(). Audio thread only; no allocation, no locks.
-class SynthVoiceA
+// The processor, all on the audio thread (no allocation, no locks): prepare()
+// when the rate changes; setParameters() at the start of each block and again
+// after a pitch bend; the note events between runs, noteOn(), clearGate() or
+// a return to a held key written straight into the note state
+// (targetFrequency, gateOn, accentOn, slideOn, phaseMain); then render() over
+// the run of samples up to the next event.
+class SynthVoiceA : public korvane::NoteOscillator
 {
 public:
     SynthVoiceA();
@@ -26,8 +30,6 @@ public:
     // Sets the rate, recomputes the coefficients and clears the signal state.
     // Gate flags and frequencies are the caller's to clear.
     void prepare (double sampleRate);
-
-    void noteOn (int note, bool legato, bool accent);
 
     // The twelve 0..1 knob values, the diablo switch, the host's sixteenth
     // note in seconds and the pitch bend (0..1, 0.5 = centre). They hold
@@ -38,17 +40,13 @@ public:
                         float decay, float release, float accent, float subAmount, float drive, float output,
                         bool diablo, double sixteenthSeconds, float pitchBend);
 
-    void renderSample (double& out);
-
-    // renderSample for numSamples samples in a row, with no event between
-    // them: the same samples, computed step by step over the run.
+    // numSamples samples with no event between them, computed step by step
+    // over the run: the same samples however a stretch is split into runs.
     void render (double* out, int numSamples);
+    void renderSample (double& out) { render (&out, 1); }
 
     // Closes the gate; the accent of the note stays in force for its release.
     void clearGate();
-
-    // The noise term's generator, reseeded for reproducible renders.
-    void setNoiseSeed (std::uint32_t seed) { noise.setSeed (seed); }
 
     // The standard library's functions instead of the fast forms, to compare
     // renders against.
@@ -58,13 +56,6 @@ public:
     double filterCutoffInUse() const { return filter.cutoffInUse(); }
     double filterResonanceInUse() const { return filter.resonanceInUse(); }
 
-    bool gateOn = false;
-    bool accentOn = false;
-    bool slideOn = false;
-    double targetFrequency = 440.0; // Hz, one octave below the key
-    double currentFrequency = 440.0; // Hz, the glide position
-    double phaseMain = 0.0; // cycles
-
 private:
     static constexpr int maxRun = 32; // samples a run's steps work on at a time
 
@@ -72,9 +63,6 @@ private:
     void advanceAccentSegment (int index, double attackStep, double decayStep, double releaseStep, double accent);
 
     double sampleRate = 48000.0;
-    double inverseSampleRate = 1.0 / 48000.0;
-    double phaseDetuned = 0.0;
-    double phaseSub = 0.0;
 
     float osc = 0.0f;
     float tune = 0.5f;
@@ -108,7 +96,6 @@ private:
     bool oscMixLatched = false;
 
     // Per-prepare coefficients.
-    double coefFast = 0.0;       // 0.06 ms
     double coefSmooth = 0.0;     // 6 ms
     double coefAccent = 0.0;     // 1 ms
     double coefAttackPlain = 0.0;  // 1.1 ms
@@ -123,15 +110,7 @@ private:
     korvane::CachedTimeCoefficient releaseCoefficient;
     korvane::CachedTimeCoefficient gateReleaseCoefficient;
 
-    // 2^(2 bend - 1) * 2^(2 tune - 1) for the bend and tune it was made from.
-    float pitchRatioBend = std::numeric_limits<float>::quiet_NaN();
-    float pitchRatioTune = std::numeric_limits<float>::quiet_NaN();
-    double pitchRatio = 1.0;
-
     korvane::DiodeLadderFilter filter;
-    korvane::HighPassBiquad highPass { 1e-8, korvane::HighPassBiquad::Flush::outputAndHistory };
-    korvane::CompressorStage limiter { 0.25, 1.0, 0.0, 1000.0, 1.0 };
-    korvane::CompressorStage compressor { 0.001, 0.01, 0.0, 100.0, 5.5 };
+    korvane::OutputChain outputChain { 1e-8, korvane::HighPassBiquad::Flush::outputAndHistory };
     korvane::VoiceMath math;
-    korvane::NoiseSource noise { 0x9E3779B9u };
 };

@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr double quarterToneRatio = 0.02930223664; // 2^(1/24) - 1
-
 // NaN passes through, as the cutoff and resonance guards below expect.
 template <typename T>
 T clampTo (T v, T lo, T hi)
@@ -16,17 +14,6 @@ T clampTo (T v, T lo, T hi)
     // std::max and std::min keep their first argument when the comparison
     // fails, so NaN passes, and this compiles without branches.
     return std::min (std::max (v, lo), hi);
-}
-
-double noteFrequency (int note)
-{
-    return std::pow (2.0, (note - 69) / 12.0) * 440.0 * 0.5;
-}
-
-// Same result as p - floor(p), without the call in the usual case.
-double wrapPhase (double p)
-{
-    return (p >= 1.0 || p < 0.0) ? p - std::floor (p) : p;
 }
 
 // A soft ceiling: identity up to the knee, then approaching the maximum
@@ -44,14 +31,13 @@ double limitCutoff (double value, double knee, double maximum)
 }
 } // namespace
 
-SynthVoiceB::SynthVoiceB() { deriveFromParameters(); }
+SynthVoiceB::SynthVoiceB() : NoteOscillator (0x6C8E9CF5u) { deriveFromParameters(); }
 
 void SynthVoiceB::setExactMath (bool exact)
 {
     math.exact = exact;
     filter.setExactMath (exact);
-    limiter.setExactMath (exact);
-    compressor.setExactMath (exact);
+    outputChain.setExactMath (exact);
 }
 
 void SynthVoiceB::prepare (double newSampleRate)
@@ -59,20 +45,18 @@ void SynthVoiceB::prepare (double newSampleRate)
     using korvane::timeCoefficient;
 
     sampleRate = newSampleRate;
-    inverseSampleRate = 1.0 / sampleRate;
+    setSampleRate (sampleRate);
     glideShare = 1.0 / (std::max (sixteenthSeconds, 1e-5) * sampleRate * 0.25);
-    coefFast = timeCoefficient (0.06, sampleRate);
     coefSmooth = timeCoefficient (6.0, sampleRate);
     accentRise = 1.0 - std::exp (-4.0 / sampleRate);
     accentFall = std::exp (-1.0 / (0.08 * sampleRate));
 
-    phaseMain = phaseDetuned = phaseSub = 0.0;
+    resetPhases();
     gateOn = accentOn = slideOn = false;
 
-    cutoffLimit = 24000.0;
-    fmax = std::min (0.49 * sampleRate, cutoffLimit);
+    fmax = std::min (0.49 * sampleRate, 24000.0);
 
-    accentLevel = driveState = cutoffState = resonanceState = 0.0;
+    accentLevel = cutoffState = resonanceState = 0.0;
     cutoffInUse = 0.0;
     filter.prepare (sampleRate, fmax);
 
@@ -82,29 +66,7 @@ void SynthVoiceB::prepare (double newSampleRate)
     plainEnvelope.reset (sampleRate);
 
     dcBlocker.reset();
-    limiter.prepare (sampleRate);
-    compressor.prepare (sampleRate);
-    highPass.reset();
-    highPass.setHighPass (sampleRate, 100.0, 0.8);
-}
-
-void SynthVoiceB::noteOn (int note, bool legato, bool accent)
-{
-    targetFrequency = noteFrequency (note);
-    if (! legato)
-        currentFrequency = targetFrequency;
-    if (! gateOn)
-        phaseMain = 0.0;
-
-    gateOn = true;
-    slideOn = legato;
-    accentOn = legato ? false : accent;
-
-    if (! legato)
-    {
-        phaseDetuned = 0.0;
-        phaseSub = 0.0;
-    }
+    outputChain.prepare (sampleRate);
 }
 
 void SynthVoiceB::clearGate()
@@ -167,11 +129,6 @@ void SynthVoiceB::deriveFromParameters()
     resonanceTarget = std::isnan (resC) ? 0.0 : resC;
 }
 
-void SynthVoiceB::renderSample (double& out)
-{
-    render (&out, 1);
-}
-
 void SynthVoiceB::render (double* out, int numSamples)
 {
     while (numSamples > 0)
@@ -193,48 +150,25 @@ void SynthVoiceB::renderRun (double* out, int n)
     // so the loops may keep that state in registers; `out` is written last.)
     double oscOut[maxRun], cutoff[maxRun], res[maxRun], amp[maxRun], filtered[maxRun];
 
-    // Glide and oscillator, from the phases before they advance.
-    if (pitchBend != pitchRatioBend || tune != pitchRatioTune)
-    {
-        pitchRatioBend = pitchBend;
-        pitchRatioTune = tune;
-        pitchRatio = std::pow (2.0, 2.0 * pitchBend - 1.0) * std::pow (2.0, 2.0 * tune - 1.0);
-    }
+    // Glide and oscillator, the triangle from the sub's phase before it
+    // advances.
+    setPitch (pitchBend, tune, detune);
     const double m = osc;
-    const double detunedRatio = 1.0 + detune * quarterToneRatio;
     for (int i = 0; i < n; ++i)
     {
-        if (slideOn)
-            currentFrequency += (targetFrequency - currentFrequency) * glideShare;
-        else
-            currentFrequency = targetFrequency;
-
-        const double f = pitchRatio * currentFrequency;
-
-        const double saw1 = 1.0 - 2.0 * phaseMain;
-        const double saw2 = 1.0 - 2.0 * phaseDetuned;
-        const double square1 = phaseMain < 0.5 ? 1.0 : -1.0;
-        const double square2 = phaseDetuned < 0.5 ? 1.0 : -1.0;
-        const double p = phaseSub + 0.25;
-        const double triangle = 1.0 - 4.0 * std::fabs (wrapPhase (p) - 0.5);
-        const double noiseValue = noise.next() * (1.0 / 32767.0);
-
-        const double increment = f * inverseSampleRate;
-        phaseMain = wrapPhase (phaseMain + increment);
-        phaseDetuned = wrapPhase (phaseDetuned + detunedRatio * increment);
-        phaseSub = wrapPhase (phaseSub + 0.5 * increment);
-
-        oscOut[i] = noiseValue * 0.001 + (2.0 * saw1 - saw2) * (1.0 - m) + (2.0 * square1 - square2) * m
-                    + subAmount * triangle;
+        double subPhase;
+        const double pair = next (m, glideShare, subPhase);
+        const double triangle = 1.0 - 4.0 * std::fabs (korvane::wrapPhase (subPhase + 0.25) - 0.5);
+        oscOut[i] = pair + subAmount * triangle;
     }
-    // The mix through tanh: oscOut = 0.5 x oscillator. (A loop of its own:
-    // nothing carries over from one sample to the next.)
+    // The mix through tanh: oscOut = 0.5 tanh(oscillator). (A loop of its
+    // own: nothing carries over from one sample to the next.)
     for (int i = 0; i < n; ++i)
         oscOut[i] = 0.5 * math.tanh (oscOut[i]);
 
     // Envelopes and the cutoff and resonance they steer. acc, releaseTime,
     // decayTime, resC (clamped), resonanceTarget (resC with NaN as 0) and
-    // sweepDepth (5 x clamped envMod) come from setParameters.
+    // sweepDepth (5 times the clamped envMod) come from setParameters.
     for (int i = 0; i < n; ++i)
     {
         // Slow accent level: rises while accented, falls otherwise.
@@ -280,7 +214,7 @@ void SynthVoiceB::renderRun (double* out, int n)
     filter.process (oscOut, cutoff, res, diablo, filtered, n);
 
     // Exponential drive that is also the amplifier: tanh (tanh (filtered)
-    // x gain). (A loop per step: the compiler may then run the two tanh
+    // * gain). (A loop per step: the compiler may then run the two tanh
     // loops several samples at a time, which the exponential's table
     // look-up would prevent.)
     double driveGain[maxRun];
@@ -291,20 +225,8 @@ void SynthVoiceB::renderRun (double* out, int n)
     for (int i = 0; i < n; ++i)
         filtered[i] = math.tanh (filtered[i] * driveGain[i]);
 
-    // DC blocker, high-pass, drive into the compressors, output level. (One
-    // loop per stage: each carries little state past the logarithm it calls.)
+    // DC blocker, then the chain both voices share.
     for (int i = 0; i < n; ++i)
-        filtered[i] = highPass.process (dcBlocker.process (filtered[i]) * 1.26);
-    for (int i = 0; i < n; ++i)
-        filtered[i] *= 1.0 + 10.0 * drive;
-    limiter.process (filtered, n);
-    for (int i = 0; i < n; ++i)
-    {
-        const double d = (1.0 - 0.5 * drive) * filtered[i];
-        driveState = (driveState - d) * coefFast + d;
-        filtered[i] = driveState;
-    }
-    compressor.process (filtered, n);
-    for (int i = 0; i < n; ++i)
-        out[i] = outputGain * filtered[i];
+        filtered[i] = dcBlocker.process (filtered[i]) * 1.26;
+    outputChain.process (filtered, out, n, drive, outputGain);
 }

@@ -7,6 +7,8 @@
 namespace korvane
 {
 
+inline constexpr double pi = 3.14159265358979323846;
+
 // Cheaper forms of the functions on the voices' per-sample path. exp is
 // evaluated inline from a table of 2^(j/64) and a short polynomial, 2^x
 // through it; tan is a rational approximation. These agree with the library
@@ -106,23 +108,6 @@ inline void tanAsRatioInRange (double x, double& p, double& q)
     q = upper ? num : den;
 }
 
-inline bool isInTanRatioRange (double x) { return x >= 0.0 && x < 1.5707963267948966192; }
-
-// tanAsRatioInRange, false outside [0, pi/2).
-inline bool tanAsRatio (double x, double& p, double& q)
-{
-    if (! isInTanRatioRange (x))
-        return false;
-    tanAsRatioInRange (x, p, q);
-    return true;
-}
-
-inline double tan (double x)
-{
-    double p, q;
-    return tanAsRatio (x, p, q) ? p / q : std::tan (x);
-}
-
 } // namespace fastmath
 
 // The functions a voice uses per sample: the cheaper forms by default, the
@@ -134,18 +119,6 @@ struct VoiceMath
     double exp (double x) const { return exact ? std::exp (x) : fastmath::exp (x); }
     double pow2 (double x) const { return exact ? std::pow (2.0, x) : fastmath::exp (x * 0.69314718055994530942); }
     double tanh (double x) const { return exact ? std::tanh (x) : fastmath::tanh (x); }
-    double tan (double x) const { return exact ? std::tan (x) : fastmath::tan (x); }
-
-    // The trapezoidal one-pole gain g / (1 + g) for g = tan(x); the fast
-    // form takes it from tan's ratio p / q as p / (q + p), one division.
-    double onePoleGain (double x) const
-    {
-        double p, q;
-        if (! exact && fastmath::tanAsRatio (x, p, q))
-            return p / (q + p);
-        const double g = exact ? std::tan (x) : fastmath::tan (x);
-        return g / (1.0 + g);
-    }
 
     // 20 log10(magnitude) and its inverse, 10^(dB / 20).
     double decibels (double magnitude) const

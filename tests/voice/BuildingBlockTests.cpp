@@ -16,7 +16,6 @@ using voicetest::notANumber;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 const VoiceMath exact { true };
 }
 

@@ -39,7 +39,12 @@ TEST (DiodeLadderFilter, DcGainFollowsFeedbackAndMakeUpAndSlopeIsFourPole)
         auto run = [&] (double hz) {
             korvane::DiodeLadderFilter f;
             f.prepare (rate, korvane::timeCoefficient (6.0, rate), korvane::timeCoefficient (1.0, rate));
-            return gainDb ([&] (double x) { return f.process (x, 250.0, resonance, 0.5, true, false); }, hz);
+            const double cutoff = 250.0;
+            return gainDb ([&] (double x) {
+                double y;
+                f.process (&x, &cutoff, &resonance, 0.5, true, false, &y, 1);
+                return y;
+            }, hz);
         };
         // Feedback k divides DC by 1 + k; the output make-up 1 + k/2 restores half.
         const double k = 20.0 * resonance;
@@ -56,7 +61,12 @@ TEST (CascadeLadderFilter, DcGainFollowsFeedbackAndMakeUpAndSlopeIsFourPole)
         auto run = [&] (double hz) {
             korvane::CascadeLadderFilter f;
             f.prepare (rate, 23520.0);
-            const double g = gainDb ([&] (double x) { return f.process (x, 250.0, resonance, false); }, hz);
+            const double cutoff = 250.0;
+            const double g = gainDb ([&] (double x) {
+                double y;
+                f.process (&x, &cutoff, &resonance, false, &y, 1);
+                return y;
+            }, hz);
             feedback = f.feedbackGainInUse();
             return g;
         };

@@ -1,6 +1,6 @@
-// Voice A's specified numbers, read back from what its filter runs with and
-// from its output: the knob mappings' end points, the envelope times, and
-// what an accent does to the resonance.
+// Voice A's tuning, read back from what its filter runs with and from its
+// output: the knob mappings' end points, the envelope times, and what an
+// accent does to the resonance.
 
 #include "VoiceTestSupport.h"
 

@@ -1,6 +1,6 @@
-// Voice B's specified numbers, read back from the cutoff its filter runs
-// with and from its output: envelope depth and times, and the amplitude's
-// exponential drive.
+// Voice B's tuning, read back from the cutoff its filter runs with and from
+// its output: envelope depth and times, and the amplitude's exponential
+// drive.
 
 #include "VoiceTestSupport.h"
 

@@ -102,7 +102,9 @@ TEST (CascadeLadderFilter, RingsDownAtItsTightestStabilityMargin)
                 const int n = static_cast<int> (0.5 * rate);
                 for (int i = 0; i < n; ++i)
                 {
-                    const double y = filter.process (i == 0 ? 0.5 : 0.0, fc, 1.0, diablo);
+                    const double x = i == 0 ? 0.5 : 0.0, resonance = 1.0;
+                    double y;
+                    filter.process (&x, &fc, &resonance, diablo, &y, 1);
                     ASSERT_TRUE (std::isfinite (y));
                     if (i < n / 10)
                         early = std::max (early, std::fabs (y));

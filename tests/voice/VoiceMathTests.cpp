@@ -42,7 +42,6 @@ TEST (VoiceMath, FastFormsAgreeWithTheLibraryOverTheVoicesRanges)
     };
     const Case cases[] = {
         { "tanh", &VoiceMath::tanh, -25.0, 25.0, 1.0, 3.5e-8 },       // absolute: a rational fit
-        { "tan", &VoiceMath::tan, 0.0, 0.49 * 3.14159265358979, 0.0, 3e-13 }, // the pre-warps' range
         { "pow2", &VoiceMath::pow2, -20.0, 20.0, 0.0, 1e-14 },
         { "decibels", &VoiceMath::decibels, 1e-8, 100.0, 1.0, 1e-14 },
         { "gainFromDecibels", &VoiceMath::gainFromDecibels, -160.0, 40.0, 0.0, 1e-14 },
@@ -64,14 +63,24 @@ TEST (VoiceMath, FastFormsKeepTheValuesSilenceAndLimitsDependOn)
     EXPECT_EQ (fast.tanh (-30.0), -1.0);
     for (int i = 0; i <= 240000; ++i) // the soft clips rely on it never passing 1
         ASSERT_LE (std::fabs (fast.tanh (-12.0 + i * 1e-4)), 1.0) << -12.0 + i * 1e-4;
-    EXPECT_EQ (fast.tan (0.0), 0.0);
     EXPECT_EQ (fast.pow2 (0.0), 1.0);
     EXPECT_EQ (fast.gainFromDecibels (0.0), 1.0);
     EXPECT_EQ (fast.decibels (1.0), 0.0);
 
     EXPECT_TRUE (std::isnan (fast.tanh (notANumber)));
-    EXPECT_TRUE (std::isnan (fast.tan (notANumber)));
-    EXPECT_EQ (fast.tan (2.0), std::tan (2.0)); // outside 0..pi/2: the library's own
-    EXPECT_EQ (fast.tan (-0.5), std::tan (-0.5));
     EXPECT_EQ (fast.pow2 (-infinity), 0.0);
+}
+
+// The ladders' pre-warps take tan as this ratio (the diode ladder's angles up
+// to pi/4, the cascade's up to 0.49 pi).
+TEST (VoiceMath, TanRatioAgreesWithTheLibraryOverThePreWarpsRange)
+{
+    const auto ratio = [] (double x) {
+        double p, q;
+        korvane::fastmath::tanAsRatioInRange (x, p, q);
+        return p / q;
+    };
+    EXPECT_LT (worstError (ratio, [] (double x) { return std::tan (x); }, 0.0, 0.49 * korvane::pi, 0.0), 3e-13);
+    EXPECT_EQ (ratio (0.0), 0.0);
+    EXPECT_TRUE (std::isnan (ratio (notANumber)));
 }
