@@ -2,7 +2,7 @@
 // ones (taken from the history, see BaselineVoices.cmake), driven exactly as
 // the processor drives them, and prints how far apart the two renders are, in dB of error energy
 // relative to the baseline render's energy: for voice A, voice B and the mix
-// by "type", at 44.1, 48, 96 and 192 kHz, over the whole phrase and per part.
+// by "type", at 44.1, 48, 96 and 192 kHz, over the whole phrase and per section.
 //
 // The phrase runs in blocks of varying size. Knob values change only between
 // blocks (host automation: sweeps, jumps to the extremes of every knob, diablo
@@ -70,8 +70,8 @@ constexpr Settings defaultsPatch { { 0.0f, 0.5f, 0.0f, 0.04f, 0.879f, 0.899f, 0.
 constexpr Settings busyPatch { { 0.4f, 0.5f, 0.3f, 0.45f, 0.95f, 0.7f, 0.5f, 0.4f, 0.8f, 0.5f, 0.6f, 0.8f },
                                true, 0.5f, 120.0 };
 
-// The parts of the phrase: how the knobs move between blocks.
-enum class Part
+// The sections of the phrase: how the knobs move between blocks.
+enum class Section
 {
     defaults,     // the plug-in's defaults, unchanged
     busy,         // every stage working, diablo on
@@ -81,58 +81,58 @@ enum class Part
     reset         // defaults again after the voices are prepared anew
 };
 
-const char* partName (Part p)
+const char* sectionName (Section p)
 {
     switch (p)
     {
-        case Part::defaults: return "defaults";
-        case Part::busy: return "busy";
-        case Part::sweeps: return "sweeps";
-        case Part::extremes: return "extremes";
-        case Part::randomWalk: return "random walk";
-        case Part::reset: return "after reset";
+        case Section::defaults: return "defaults";
+        case Section::busy: return "busy";
+        case Section::sweeps: return "sweeps";
+        case Section::extremes: return "extremes";
+        case Section::randomWalk: return "random walk";
+        case Section::reset: return "after reset";
     }
     return "?";
 }
 
-constexpr Part parts[] = { Part::defaults, Part::busy, Part::sweeps, Part::extremes, Part::randomWalk, Part::reset };
-constexpr double partSeconds[] = { 4.0, 4.0, 12.0, 6.0, 6.0, 2.0 };
+constexpr Section sections[] = { Section::defaults, Section::busy, Section::sweeps, Section::extremes, Section::randomWalk, Section::reset };
+constexpr double sectionSeconds[] = { 4.0, 4.0, 12.0, 6.0, 6.0, 2.0 };
 
-// What a block's knobs are, from the part and the time into it.
+// What a block's knobs are, from the section and the time into it.
 class Automation
 {
 public:
     explicit Automation (std::uint64_t seed) : random (seed) {}
 
-    Settings at (Part part, double secondsIntoPart, double partLength)
+    Settings at (Section section, double secondsIntoSection, double sectionLength)
     {
-        switch (part)
+        switch (section)
         {
-            case Part::defaults:
-            case Part::reset:
+            case Section::defaults:
+            case Section::reset:
                 return defaultsPatch;
 
-            case Part::busy:
+            case Section::busy:
                 return busyPatch;
 
-            case Part::sweeps:
+            case Section::sweeps:
             {
                 Settings s = defaultsPatch;
                 for (auto& k : s.knob)
                     k = 0.5f;
                 s.knob[output] = 0.7f;
-                const double perKnob = partLength / numKnobs;
-                const int which = std::min (numKnobs - 1, static_cast<int> (secondsIntoPart / perKnob));
-                const double x = (secondsIntoPart - which * perKnob) / perKnob; // 0..1
+                const double perKnob = sectionLength / numKnobs;
+                const int which = std::min (numKnobs - 1, static_cast<int> (secondsIntoSection / perKnob));
+                const double x = (secondsIntoSection - which * perKnob) / perKnob; // 0..1
                 s.knob[which] = static_cast<float> (1.0 - std::fabs (2.0 * x - 1.0));
-                s.diablo = static_cast<int> (secondsIntoPart / 0.35) % 2 == 1;
+                s.diablo = static_cast<int> (secondsIntoSection / 0.35) % 2 == 1;
                 s.type = static_cast<float> (x);
                 return s;
             }
 
-            case Part::extremes:
+            case Section::extremes:
             {
-                if (secondsIntoPart >= nextJump || secondsIntoPart == 0.0)
+                if (secondsIntoSection >= nextJump || secondsIntoSection == 0.0)
                 {
                     for (auto& k : current.knob)
                     {
@@ -143,14 +143,14 @@ public:
                     const int t = random.below (3);
                     current.type = t == 0 ? 0.0f : (t == 1 ? 1.0f : 0.5f);
                     current.bpm = random.chance (0.8) ? 120.0 : (random.chance (0.5) ? 40.0 : 300.0);
-                    nextJump = secondsIntoPart + 0.05 + 0.3 * random.uniform();
+                    nextJump = secondsIntoSection + 0.05 + 0.3 * random.uniform();
                 }
                 return current;
             }
 
-            case Part::randomWalk:
+            case Section::randomWalk:
             {
-                if (secondsIntoPart == 0.0)
+                if (secondsIntoSection == 0.0)
                     current = busyPatch;
                 for (auto& k : current.knob)
                     k = static_cast<float> (std::clamp (k + 0.04 * (random.uniform() - 0.5), 0.0, 1.0));
@@ -322,7 +322,7 @@ struct Keys
 struct Render
 {
     std::vector<double> a, b, type;
-    std::vector<int> part; // index into parts[] per sample
+    std::vector<int> section; // index into sections[] per sample
 };
 
 template <typename A, typename B, bool parametersPerBlock>
@@ -335,7 +335,7 @@ Render render (double rate)
     Keys<A, B> keys { voiceA, voiceB };
 
     long total = 0;
-    for (double s : partSeconds)
+    for (double s : sectionSeconds)
         total += std::lround (s * rate);
 
     const auto events = makeEvents (rate, total, 7);
@@ -347,27 +347,27 @@ Render render (double rate)
     r.a.reserve (static_cast<size_t> (total));
     r.b.reserve (static_cast<size_t> (total));
     r.type.reserve (static_cast<size_t> (total));
-    r.part.reserve (static_cast<size_t> (total));
+    r.section.reserve (static_cast<size_t> (total));
 
-    long partStart = 0;
-    for (size_t p = 0; p < std::size (parts); ++p)
+    long sectionStart = 0;
+    for (size_t p = 0; p < std::size (sections); ++p)
     {
-        const long partLength = std::lround (partSeconds[p] * rate);
-        if (parts[p] == Part::reset)
+        const long sectionLength = std::lround (sectionSeconds[p] * rate);
+        if (sections[p] == Section::reset)
         {
             keys.releaseAll();
             voiceA.prepare (rate);
             voiceB.prepare (rate);
         }
 
-        for (long done = 0; done < partLength;)
+        for (long done = 0; done < sectionLength;)
         {
             // Host block sizes from a single sample up to 1024.
             const int pick = blockSizes.below (4);
-            const long size = std::min<long> (partLength - done,
+            const long size = std::min<long> (sectionLength - done,
                                               pick == 0 ? 1 + blockSizes.below (16)
                                                         : (pick == 1 ? 64 : (pick == 2 ? 512 : 1 + blockSizes.below (1024))));
-            const Settings s = automation.at (parts[p], done / rate, partSeconds[p]);
+            const Settings s = automation.at (sections[p], done / rate, sectionSeconds[p]);
             const double sixteenthSeconds = 60.0 / s.bpm / 4.0;
             const float* k = s.knob;
 
@@ -385,7 +385,7 @@ Render render (double rate)
 
             for (long j = 0; j < size;)
             {
-                const long now = partStart + done + j;
+                const long now = sectionStart + done + j;
                 // At most one event per sample, as the processor applies them.
                 const float bendBefore = keys.pitchBend;
                 if (nextEvent < events.size() && events[nextEvent].time <= now)
@@ -423,13 +423,13 @@ Render render (double rate)
                 for (long i = 0; i < length; ++i)
                 {
                     r.type.push_back (s.type);
-                    r.part.push_back (static_cast<int> (p));
+                    r.section.push_back (static_cast<int> (p));
                 }
                 j += length;
             }
             done += size;
         }
-        partStart += partLength;
+        sectionStart += sectionLength;
     }
     return r;
 }
@@ -457,21 +457,21 @@ int main (int argc, char** argv)
     bool within = true;
 
     std::printf ("error of the live voices against the baseline copy (dB of error energy / render energy)\n");
-    std::printf ("%-8s %-12s %10s %10s %10s\n", "rate", "part", "voice A", "voice B", "mix");
+    std::printf ("%-8s %-12s %10s %10s %10s\n", "rate", "section", "voice A", "voice B", "mix");
 
     for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
         const Render live = render<SynthVoiceA, SynthVoiceB, true> (rate);
         const Render base = render<korvane::baseline::SynthVoiceA, korvane::baseline::SynthVoiceB, false> (rate);
 
-        constexpr size_t numParts = std::size (parts);
-        Difference a[numParts + 1], b[numParts + 1], mix[numParts + 1];
+        constexpr size_t numSections = std::size (sections);
+        Difference a[numSections + 1], b[numSections + 1], mix[numSections + 1];
         for (size_t i = 0; i < live.a.size(); ++i)
         {
             const double t = base.type[i];
             const double mixLive = (1.0 - t) * live.b[i] + t * live.a[i];
             const double mixBase = (1.0 - t) * base.b[i] + t * base.a[i];
-            for (size_t slot : { static_cast<size_t> (base.part[i]), numParts })
+            for (size_t slot : { static_cast<size_t> (base.section[i]), numSections })
             {
                 a[slot].add (live.a[i], base.a[i]);
                 b[slot].add (live.b[i], base.b[i]);
@@ -488,8 +488,8 @@ int main (int argc, char** argv)
             std::snprintf (text, sizeof text, "%.1f", d.db());
             return std::string (text);
         };
-        for (size_t p = 0; p <= numParts; ++p)
-            std::printf ("%-8.0f %-12s %10s %10s %10s\n", rate, p < numParts ? partName (parts[p]) : "WHOLE",
+        for (size_t p = 0; p <= numSections; ++p)
+            std::printf ("%-8.0f %-12s %10s %10s %10s\n", rate, p < numSections ? sectionName (sections[p]) : "WHOLE",
                          cell (a[p]).c_str(), cell (b[p]).c_str(), cell (mix[p]).c_str());
     }
 
