@@ -88,6 +88,16 @@ function(korvane_discover_tests target)
     endif()
 endfunction()
 
+# A test program's sources by pattern. None found means the folder has lost
+# its files: that fails the configure rather than leave a suite out.
+function(korvane_glob_test_sources out pattern)
+    file(GLOB sources CONFIGURE_DEPENDS "${pattern}")
+    if(NOT sources)
+        message(FATAL_ERROR "No test sources match ${pattern}")
+    endif()
+    set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
 # The framework's module sources: the files a target compiles from the
 # framework's folder rather than from ours.
 function(korvane_framework_sources out)
