@@ -50,6 +50,19 @@ function(korvane_add_host_framework target)
     target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
 endfunction()
 
+# The host code, for every program that hosts the plug-in: the host tool and
+# the tests that load the built plug-in files, which are built with or
+# without the tools. The phrase generator is plain code: the host builds
+# phrases itself, since it cannot reach into the loaded plug-in.
+function(korvane_add_host_code target)
+    set(host "${PROJECT_SOURCE_DIR}/tools/host")
+    set(phrase "${PROJECT_SOURCE_DIR}/engine/phrase")
+    target_sources(${target} PRIVATE "${host}/PluginHost.cpp" "${phrase}/PhraseGenerator.cpp")
+    target_include_directories(${target} PRIVATE "${host}" "${phrase}" "${KORVANE_VST2_SDK}")
+    target_link_libraries(${target} PRIVATE korvane_host_framework)
+    korvane_host_side_optimisation(${target})
+endfunction()
+
 # Registers a GoogleTest program's tests with ctest, each test its own process.
 #   korvane_discover_tests(target [TIMEOUT s] [LABEL name] [WINDOWED gtest-filter])
 # The tests the WINDOWED filter names put windows on the one virtual display
@@ -75,6 +88,15 @@ function(korvane_discover_tests target)
     endif()
 endfunction()
 
+# A test program's sources by pattern. None found means the folder has lost
+# its files: that fails the configure rather than leave a suite out.
+function(korvane_glob_test_sources out pattern)
+    file(GLOB sources CONFIGURE_DEPENDS "${pattern}")
+    if(NOT sources)
+        message(FATAL_ERROR "No test sources match ${pattern}")
+    endif()
+    set(${out} ${sources} PARENT_SCOPE)
+endfunction()
 
 # The framework's module sources: the files a target compiles from the
 # framework's folder rather than from ours.

@@ -43,5 +43,6 @@ target_include_directories(korvane_voices_baseline INTERFACE "${CMAKE_CURRENT_BI
 target_compile_features(korvane_voices_baseline PUBLIC cxx_std_17)
 set_target_properties(korvane_voices_baseline PROPERTIES CXX_EXTENSIONS OFF)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(korvane_voices_baseline PRIVATE -ffp-contract=off)
+    # Public, as for the live voices: their headers round the same way wherever compiled.
+    target_compile_options(korvane_voices_baseline PUBLIC -ffp-contract=off)
 endif()

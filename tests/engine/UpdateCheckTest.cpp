@@ -230,59 +230,65 @@ TEST (UpdateCheckConcurrent, DestroyingWhileTheServerIsSilentReturnsPromptly)
     LoopbackHttpServer server (Script::silence());
     UpdateCheckTesting::ScopedLoopbackServer redirect (server.port());
 
-    // Destroyed at once, and after a while: the request may be starting,
-    // connecting or waiting for the answer; none of these may hang.
-    for (const auto lifetime : { 0ms, 5ms, 30ms, 150ms })
-    {
-        const auto start = Clock::now();
-        auto processor = std::make_unique<KorvaneAudioProcessor>();
-        std::this_thread::sleep_for (lifetime);
-
-        const auto destroyStart = Clock::now();
-        processor.reset();
-        const auto destroyMs = millisecondsSince (destroyStart);
-        const auto totalMs = millisecondsSince (start);
-
-        std::cout << "[ measured ] silent server, alive " << lifetime.count() << " ms: destroy "
-                  << destroyMs << " ms, create and destroy " << totalMs << " ms\n";
-    }
-
-    // Certainly waiting: the server holds the request. What the pending
-    // request adds to destroying an instance is compared by the medians.
-    const auto medianDestroyMs = [&] (bool withCheck)
+    const auto medianDestroyMs = [] (const char* what, const auto& makeInstance)
     {
         std::vector<double> times;
 
         for (int round = 0; round < 3; ++round)
         {
-            std::unique_ptr<KorvaneAudioProcessor> processor;
-
-            if (withCheck)
-            {
-                const auto earlier = server.requestLines().size();
-                processor = std::make_unique<KorvaneAudioProcessor>();
-                EXPECT_TRUE (server.waitForRequests (earlier + 1, 60s));
-            }
-            else
-            {
-                UpdateCheckTesting::ScopedThreadStartFailure noCheck;
-                processor = std::make_unique<KorvaneAudioProcessor>();
-            }
-
+            auto processor = makeInstance();
             const auto start = Clock::now();
             processor.reset();
             times.push_back (millisecondsSince (start));
-            std::cout << "[ measured ] " << (withCheck ? "silent server holding the request" : "no check")
-                      << ": destroy " << times.back() << " ms\n";
+            std::cout << "[ measured ] " << what << ": destroy " << times.back() << " ms\n";
         }
 
         std::sort (times.begin(), times.end());
         return times[times.size() / 2];
     };
 
-    const auto withoutCheck = medianDestroyMs (false);
-    const auto whileWaiting = medianDestroyMs (true);
-    EXPECT_LT (whileWaiting - withoutCheck, promptMs);
+    const auto withoutCheck = medianDestroyMs ("no check", []
+    {
+        UpdateCheckTesting::ScopedThreadStartFailure noCheck;
+        return std::make_unique<KorvaneAudioProcessor>();
+    });
+
+    // How long an instance lives before it is destroyed: at the fixed ages
+    // its request may be starting, connecting or waiting for the answer; the
+    // last waits until the server holds the request.
+    struct Age
+    {
+        const char* what;
+        std::chrono::milliseconds lifetime;
+        bool untilTheServerHoldsTheRequest;
+    };
+
+    const Age ages[] {
+        { "silent server, destroyed at once", 0ms,   false },
+        { "silent server, alive 5 ms",        5ms,   false },
+        { "silent server, alive 30 ms",       30ms,  false },
+        { "silent server, alive 150 ms",      150ms, false },
+        { "silent server holding the request", 0ms,  true  },
+    };
+
+    for (const auto& age : ages)
+    {
+        SCOPED_TRACE (age.what);
+        const auto withCheck = medianDestroyMs (age.what, [&]
+        {
+            const auto earlier = server.requestLines().size();
+            auto processor = std::make_unique<KorvaneAudioProcessor>();
+
+            if (age.untilTheServerHoldsTheRequest)
+                EXPECT_TRUE (server.waitForRequests (earlier + 1, 60s));
+            else
+                std::this_thread::sleep_for (age.lifetime);
+
+            return processor;
+        });
+
+        EXPECT_LT (withCheck - withoutCheck, promptMs);
+    }
 }
 
 TEST (UpdateCheckConcurrent, CancelEndsARequestInFlight)
