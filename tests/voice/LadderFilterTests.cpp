@@ -7,7 +7,32 @@
 #include "DiodeLadderFilter.h"
 #include "TimeCoefficient.h"
 
+#include <array>
 #include <cmath>
+
+namespace korvane
+{
+// The tests' way into the diode ladder's closed form.
+struct DiodeLadderFilterClosedForm
+{
+    using Coefficients = DiodeLadderFilter::Coefficients;
+
+    static Coefficients at (double g)
+    {
+        Coefficients k;
+        DiodeLadderFilter::setCoefficients (k, g);
+        return k;
+    }
+
+    // One sample from the states s (updated) with the feedback k.
+    static double solve (double x, double g, double feedback, double (&s)[4])
+    {
+        const DiodeLadderFilter filter {};
+        const Coefficients k = at (g);
+        return filter.solve (x, k, DiodeLadderFilter::feedbackFor (feedback, k.d), s);
+    }
+};
+} // namespace korvane
 
 namespace
 {
@@ -74,4 +99,164 @@ TEST (CascadeLadderFilter, DcGainFollowsFeedbackAndMakeUpAndSlopeIsFourPole)
         EXPECT_NEAR (dc, 20.0 * std::log10 ((1.0 + 0.22 * feedback) / (1.0 + feedback)), 0.01) << resonance;
         EXPECT_NEAR (run (4000.0) - run (2000.0), -24.0, 1.5) << resonance;
     }
+}
+
+namespace
+{
+using Vector = std::array<long double, 5>;
+using Matrix = std::array<Vector, 5>;
+
+// m x = rhs over the first n rows and columns, by Gaussian elimination with
+// partial pivoting, in long double.
+Vector solveLinear (Matrix m, Vector rhs, int n)
+{
+    for (int col = 0; col < n; ++col)
+    {
+        int pivot = col;
+        for (int row = col + 1; row < n; ++row)
+            if (std::fabs (m[(size_t) row][(size_t) col]) > std::fabs (m[(size_t) pivot][(size_t) col]))
+                pivot = row;
+        std::swap (m[(size_t) col], m[(size_t) pivot]);
+        std::swap (rhs[(size_t) col], rhs[(size_t) pivot]);
+        for (int row = col + 1; row < n; ++row)
+        {
+            const long double f = m[(size_t) row][(size_t) col] / m[(size_t) col][(size_t) col];
+            for (int c = col; c < n; ++c)
+                m[(size_t) row][(size_t) c] -= f * m[(size_t) col][(size_t) c];
+            rhs[(size_t) row] -= f * rhs[(size_t) col];
+        }
+    }
+    Vector x {};
+    for (int row = n - 1; row >= 0; --row)
+    {
+        long double sum = rhs[(size_t) row];
+        for (int c = row + 1; c < n; ++c)
+            sum -= m[(size_t) row][(size_t) c] * x[(size_t) c];
+        x[(size_t) row] = sum / m[(size_t) row][(size_t) row];
+    }
+    return x;
+}
+
+// The diode ladder as its header states it: v' = w (A v + b P), b = (2, 0, 0, 0).
+constexpr int ladderA[4][4] = { { -2, 2, 0, 0 }, { 1, -2, 1, 0 }, { 0, 1, -2, 1 }, { 0, 0, 1, -2 } };
+constexpr int ladderB[4] = { 2, 0, 0, 0 };
+
+// I - g A, in the top left of a 5 x 5 matrix.
+Matrix identityMinusGA (long double g)
+{
+    Matrix m {};
+    for (size_t r = 0; r < 4; ++r)
+        for (size_t c = 0; c < 4; ++c)
+            m[r][c] = (r == c ? 1.0L : 0.0L) - g * ladderA[r][c];
+    return m;
+}
+
+// The trapezoidal step v = s + g (A v + b P) for a given P.
+Vector stageOutputs (long double g, const double (&s)[4], long double p)
+{
+    Vector rhs {};
+    for (size_t i = 0; i < 4; ++i)
+        rhs[i] = s[i] + g * ladderB[i] * p;
+    return solveLinear (identityMinusGA (g), rhs, 4);
+}
+
+// g across the range the pre-warp g = 2 tan(pi/4 fc / (rate / 2)) allows.
+std::vector<double> warpedGains()
+{
+    std::vector<double> g;
+    for (double normalised : { 1e-4, 1e-3, 0.01, 0.05, 0.1, 0.2, 0.3, 0.45, 0.6, 0.75, 0.9, 1.0 })
+        g.push_back (2.0 * std::tan (pi / 4.0 * normalised));
+    return g;
+}
+
+::testing::AssertionResult closeTo (double actual, long double expected, long double scale, const char* what)
+{
+    if (std::fabs (actual - expected) <= 1e-12L * scale)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << ": " << actual << " against " << (double) expected
+                                         << " (relative " << (double) ((actual - expected) / scale) << ")";
+}
+} // namespace
+
+// Every value setCoefficients keeps against (I - g A)^-1 worked out by
+// elimination: d = g (inverse b)_3, j = row 3 of the inverse, pShare = 2 g
+// inverse b, and every entry of M = 2 inverse - I as solve reads it from the
+// few values kept.
+TEST (DiodeLadderFilter, ClosedFormMatchesTheMatrixItSolves)
+{
+    for (double g : warpedGains())
+    {
+        SCOPED_TRACE (::testing::Message() << "g " << g);
+        Vector inverse[4]; // columns
+        for (size_t c = 0; c < 4; ++c)
+        {
+            Vector unit {};
+            unit[c] = 1.0L;
+            inverse[c] = solveLinear (identityMinusGA (g), unit, 4);
+        }
+        auto inv = [&inverse] (size_t r, size_t c) { return inverse[c][r]; };
+
+        const auto k = korvane::DiodeLadderFilterClosedForm::at (g);
+        // (inverse b) = 2 (column 0), b being 2 e0.
+        EXPECT_TRUE (closeTo (k.d, g * 2.0L * inv (3, 0), g * 2.0L * inv (3, 0), "d"));
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_TRUE (closeTo (k.j[i], inv (3, i), inv (3, i), "j")) << i;
+            const long double share = 2.0L * g * 2.0L * inv (i, 0);
+            EXPECT_TRUE (closeTo (k.pShare[i], share, share, "pShare")) << i;
+        }
+
+        const double kept[4][4] = {
+            { k.m00, 4 * k.m10, 4 * k.j[1], 4 * k.j[0] },
+            { 2 * k.m10, k.m11, 2 * k.m12, 2 * k.j[1] },
+            { 2 * k.j[1], 2 * k.m12, k.m00, 2 * k.j[2] },
+            { 2 * k.j[0], 2 * k.j[1], 2 * k.j[2], k.m33 },
+        };
+        for (size_t r = 0; r < 4; ++r)
+            for (size_t c = 0; c < 4; ++c)
+            {
+                // The diagonal is a difference (2 inverse - 1): its scale is that of its terms.
+                const long double m = 2.0L * inv (r, c) - (r == c ? 1.0L : 0.0L);
+                const long double scale = 2.0L * inv (r, c) + (r == c ? 1.0L : 0.0L);
+                EXPECT_TRUE (closeTo (kept[r][c], m, scale, "M")) << r << ", " << c;
+            }
+    }
+}
+
+// One sample of solve against the five equations it solves at once: the four
+// stages v = s + g (A v + b P) and the feedback P = x - k v3, with P rounded
+// to single precision as the voice rounds the clipper's input (the clipper is
+// the identity below 0.82). The output is (1 + k/2) v3, the next states 2 v - s.
+TEST (DiodeLadderFilter, OneSampleSolvesTheLadderWithItsFeedback)
+{
+    const double x = 0.2;
+    const double states[4] = { 0.021, -0.013, 0.017, -0.011 };
+    for (double g : warpedGains())
+        for (double feedback : { 0.0, 3.0, 9.0, 16.0 })
+        {
+            SCOPED_TRACE (::testing::Message() << "g " << g << " feedback " << feedback);
+            Matrix system = identityMinusGA (g);
+            Vector rhs {};
+            for (size_t i = 0; i < 4; ++i)
+            {
+                system[i][4] = -g * ladderB[i];
+                rhs[i] = states[i];
+            }
+            system[4][3] = feedback;
+            system[4][4] = 1.0L;
+            rhs[4] = x;
+            const long double p = solveLinear (system, rhs, 5)[4];
+            ASSERT_LT (std::fabs (p), 0.8L);
+
+            const Vector v = stageOutputs (g, states, static_cast<float> (p));
+            double s[4] = { states[0], states[1], states[2], states[3] };
+            const double out = korvane::DiodeLadderFilterClosedForm::solve (x, g, feedback, s);
+
+            const long double expected = (1.0L + feedback / 2.0L) * v[3];
+            EXPECT_TRUE (closeTo (out, expected, std::fabs (expected), "output"));
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_TRUE (closeTo (s[i], 2.0L * v[i] - states[i], 2.0L * std::fabs (v[i]) + std::fabs (states[i]),
+                                      "state"))
+                    << i;
+        }
 }
