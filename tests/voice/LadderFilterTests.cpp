@@ -260,3 +260,29 @@ TEST (DiodeLadderFilter, OneSampleSolvesTheLadderWithItsFeedback)
                     << i;
         }
 }
+
+// The tuning kept for a steady cutoff belongs to the maths it was worked out
+// with: a filter switched to the library's maths after a silent stretch of
+// fast maths (its states still zero) gives the very samples of one exact
+// from the start. (At this cutoff the fast tan differs from the library's.)
+TEST (DiodeLadderFilter, SwitchToExactMathForgetsTheFastTuning)
+{
+    const double cutoff = 1234.5, resonance = 0.5;
+    auto run = [&] (korvane::DiodeLadderFilter& f, double level, int n) {
+        std::vector<double> y ((size_t) n);
+        for (int i = 0; i < n; ++i)
+        {
+            const double x = level * std::sin (0.05 * i);
+            f.process (&x, &cutoff, &resonance, 0.5, true, false, &y[(size_t) i], 1);
+        }
+        return y;
+    };
+    korvane::DiodeLadderFilter switched, exact;
+    for (auto* f : { &switched, &exact })
+        f->prepare (rate, korvane::timeCoefficient (6.0, rate), korvane::timeCoefficient (1.0, rate));
+    exact.setExactMath (true);
+    run (switched, 0.0, 64);
+    run (exact, 0.0, 64);
+    switched.setExactMath (true);
+    EXPECT_EQ (run (switched, 0.1, 256), run (exact, 0.1, 256));
+}
