@@ -19,9 +19,7 @@
 // The processor, all on the audio thread (no allocation, no locks): prepare()
 // when the rate changes; setParameters() at the start of each block and again
 // after a pitch bend; the note events between runs, noteOn(), clearGate() or
-// a return to a held key written straight into the note state
-// (targetFrequency, gateOn, accentOn, slideOn, phaseMain); then render() over
-// the run of samples up to the next event.
+// returnToKey(); then render() over the run of samples up to the next event.
 class SynthVoiceA : public korvane::NoteOscillator
 {
 public:
@@ -90,7 +88,6 @@ private:
     double filterEnvLevel = 0.0;
     double gateLevel = 0.0;
     double decayMs = 1.0;
-    double driveState = 0.0;
     double accentCarry = 0.0;
     double oscMix = 0.0;
     bool oscMixLatched = false;
@@ -111,6 +108,7 @@ private:
     korvane::CachedTimeCoefficient gateReleaseCoefficient;
 
     korvane::DiodeLadderFilter filter;
+    // Flushes as the filter does, below 1e-8 (see OutputChain).
     korvane::OutputChain outputChain { 1e-8, korvane::HighPassBiquad::Flush::outputAndHistory };
     korvane::VoiceMath math;
 };

@@ -25,9 +25,7 @@
 // The processor, all on the audio thread (no allocation, no locks): prepare()
 // when the rate changes; setParameters() at the start of each block and again
 // after a pitch bend; the note events between runs, noteOn(), clearGate() or
-// a return to a held key written straight into the note state
-// (targetFrequency, gateOn, accentOn, slideOn, phaseMain); then render() over
-// the run of samples up to the next event.
+// returnToKey(); then render() over the run of samples up to the next event.
 class SynthVoiceB : public korvane::NoteOscillator
 {
 public:
@@ -69,7 +67,7 @@ private:
 
     void renderRun (double* out, int numSamples);
 
-    // The values renderSample needs that depend on the parameters alone.
+    // The values renderRun needs that depend on the parameters alone.
     void deriveFromParameters();
 
     double sampleRate = 48000.0;
@@ -102,6 +100,7 @@ private:
     korvane::AccentEnvelope filterEnvelope;
     korvane::AccentEnvelope plainEnvelope;
     korvane::DcBlocker dcBlocker;
+    // Flushes as the filter does, below 1e-12 (see OutputChain).
     korvane::OutputChain outputChain { 1e-12, korvane::HighPassBiquad::Flush::outputOnly };
     double cutoffState = 0.0;
     double resonanceState = 0.0;
