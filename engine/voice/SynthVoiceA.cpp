@@ -60,6 +60,8 @@ void SynthVoiceA::setParameters (float oscIn, float tuneIn, float detuneIn, floa
                                  float envModIn, float decay, float release, float accent, float subAmountIn,
                                  float driveIn, float output, bool diabloIn, double sixteenth, float pitchBendIn)
 {
+    usableKnobs.apply (oscIn, tuneIn, detuneIn, cutoff, resonanceIn, envModIn, decay, release, accent, subAmountIn,
+                       driveIn, output, pitchBendIn);
     osc = oscIn;
     tune = tuneIn;
     detune = detuneIn;

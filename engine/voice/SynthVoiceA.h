@@ -4,6 +4,7 @@
 #include "DiodeLadderFilter.h"
 #include "NoteOscillator.h"
 #include "OutputChain.h"
+#include "UsableKnobs.h"
 #include "VoiceMath.h"
 
 // The first voice model. Its signal path, in order:
@@ -33,7 +34,7 @@ public:
     // note in seconds and the pitch bend (0..1, 0.5 = centre). They hold
     // until the next call, so a caller may set them once for a run of
     // samples whose values do not change; note events may still fall on any
-    // sample of the run.
+    // sample of the run. NaN and +-inf are taken as UsableKnobs says.
     void setParameters (float osc, float tune, float detune, float cutoff, float resonance, float envMod,
                         float decay, float release, float accent, float subAmount, float drive, float output,
                         bool diablo, double sixteenthSeconds, float pitchBend);
@@ -107,6 +108,7 @@ private:
     korvane::CachedTimeCoefficient releaseCoefficient;
     korvane::CachedTimeCoefficient gateReleaseCoefficient;
 
+    korvane::UsableKnobs usableKnobs;
     korvane::DiodeLadderFilter filter;
     // Flushes as the filter does, below 1e-8 (see OutputChain).
     korvane::OutputChain outputChain { 1e-8, korvane::HighPassBiquad::Flush::outputAndHistory };

@@ -5,6 +5,7 @@
 #include "DcBlocker.h"
 #include "NoteOscillator.h"
 #include "OutputChain.h"
+#include "UsableKnobs.h"
 #include "VoiceMath.h"
 
 #include <limits>
@@ -39,7 +40,7 @@ public:
     // note in seconds and the pitch bend (0..1, 0.5 = centre). They hold
     // until the next call, so a caller may set them once for a run of
     // samples whose values do not change; note events may still fall on any
-    // sample of the run.
+    // sample of the run. NaN and +-inf are taken as UsableKnobs says.
     void setParameters (float osc, float tune, float detune, float cutoff, float resonance, float envMod,
                         float decay, float release, float accent, float subAmount, float drive, float output,
                         bool diablo, double sixteenthSeconds, float pitchBend);
@@ -94,6 +95,7 @@ private:
     double accentRise = 0.0; // per-sample share of a 0.25 s rise
     double accentFall = 0.0; // per-sample factor of a 0.08 s fall
 
+    korvane::UsableKnobs usableKnobs;
     korvane::CascadeLadderFilter filter;
     korvane::AccentEnvelope ampEnvelope;
     korvane::AccentEnvelope accentEnvelope;
