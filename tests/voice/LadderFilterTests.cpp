@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <complex>
 
 namespace korvane
 {
@@ -55,6 +56,34 @@ double gainDb (Process&& process, double hz)
     }
     return 20.0 * std::log10 (largest / amplitude);
 }
+
+// Steady-state magnitude (a ratio) at `hz`, an even number of hertz, by
+// projecting the second half of one second of output onto the sine and
+// cosine: a whole number of cycles, so the measure is exact for a pure tone.
+template <typename Process>
+double magnitudeAt (Process&& process, double hz)
+{
+    const int n = static_cast<int> (rate);
+    double re = 0.0, im = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double phase = 2.0 * pi * hz * i / rate;
+        const double y = process (amplitude * std::sin (phase));
+        if (i >= n / 2)
+        {
+            re += y * std::sin (phase);
+            im += y * std::cos (phase);
+        }
+    }
+    return 2.0 * std::sqrt (re * re + im * im) / (n / 2) / amplitude;
+}
+
+using Complex = std::complex<double>;
+
+double decibels (double ratio)
+{
+    return 20.0 * std::log10 (ratio);
+}
 } // namespace
 
 TEST (DiodeLadderFilter, DcGainFollowsFeedbackAndMakeUpAndSlopeIsFourPole)
@@ -99,6 +128,70 @@ TEST (CascadeLadderFilter, DcGainFollowsFeedbackAndMakeUpAndSlopeIsFourPole)
         EXPECT_NEAR (dc, 20.0 * std::log10 ((1.0 + 0.22 * feedback) / (1.0 + feedback)), 0.01) << resonance;
         EXPECT_NEAR (run (4000.0) - run (2000.0), -24.0, 1.5) << resonance;
     }
+}
+
+// Against the analogue prototypes under the pre-warps the headers state, at
+// cutoffs low and high (where the warp matters) and frequencies around them.
+// The diode ladder's v3 / P = 2 / (r^4 + 8 r^3 + 20 r^2 + 16 r + 2), r the
+// Laplace variable over w, with the feedback P = x - k v3 and the output
+// (1 + k/2) v3; the bilinear map gives r = j tan(pi f / rate) / g with
+// g = 2 tan(pi fc / (2 rate)).
+TEST (DiodeLadderFilter, MagnitudeFollowsItsAnaloguePrototypeUnderThePreWarp)
+{
+    for (double cutoff : { 250.0, 8000.0, 16000.0 })
+        for (double resonance : { 0.0, 0.4, 0.8 })
+            for (double hz : { 100.0, 1000.0, 4000.0, 8000.0, 12000.0 })
+            {
+                korvane::DiodeLadderFilter f;
+                f.prepare (rate, korvane::timeCoefficient (6.0, rate), korvane::timeCoefficient (1.0, rate));
+                const double measured = magnitudeAt ([&] (double x) {
+                    double y;
+                    f.process (&x, &cutoff, &resonance, 0.5, true, false, &y, 1);
+                    return y;
+                }, hz);
+
+                const double g = 2.0 * std::tan (pi * cutoff / (2.0 * rate));
+                const Complex r (0.0, std::tan (pi * hz / rate) / g);
+                const Complex ladder = 2.0 / ((((r + 8.0) * r + 20.0) * r + 16.0) * r + 2.0);
+                const double k = 20.0 * resonance;
+                const double expected = std::abs ((1.0 + k / 2.0) * ladder / (1.0 + k * ladder));
+                if (decibels (expected) < -90.0)
+                    continue; // under the flush at this level
+                EXPECT_NEAR (decibels (measured), decibels (expected), 0.02)
+                    << "cutoff " << cutoff << " resonance " << resonance << " at " << hz << " Hz";
+            }
+}
+
+// The cascade: three stages at G = tan(pi fc / rate) and a fourth at 11/6 of
+// the cutoff, each the bilinear image of 1 / (1 + s / w), the output fed back
+// one sample late with the filter's own gain k, and (1 + 0.22 k) after.
+TEST (CascadeLadderFilter, MagnitudeFollowsItsAnaloguePrototypeUnderThePreWarp)
+{
+    for (double cutoff : { 250.0, 8000.0, 12000.0 })
+        for (double resonance : { 0.0, 0.5, 1.0 })
+            for (double hz : { 100.0, 1000.0, 4000.0, 8000.0, 12000.0 })
+            {
+                korvane::CascadeLadderFilter f;
+                f.prepare (rate, 23520.0);
+                const double measured = magnitudeAt ([&] (double x) {
+                    double y;
+                    f.process (&x, &cutoff, &resonance, false, &y, 1);
+                    return y;
+                }, hz);
+
+                const double t = std::tan (pi * hz / rate);
+                auto stage = [t] (double stageCutoff) {
+                    return 1.0 / Complex (1.0, t / std::tan (pi * stageCutoff / rate));
+                };
+                const Complex chain = std::pow (stage (cutoff), 3) * stage (std::min (cutoff * 11.0 / 6.0, 0.49 * rate));
+                const Complex delay = std::polar (1.0, -2.0 * pi * hz / rate);
+                const double k = f.feedbackGainInUse();
+                const double expected = std::abs ((1.0 + 0.22 * k) * chain / (1.0 + k * delay * chain));
+                if (decibels (expected) < -90.0)
+                    continue;
+                EXPECT_NEAR (decibels (measured), decibels (expected), 0.02)
+                    << "cutoff " << cutoff << " resonance " << resonance << " at " << hz << " Hz";
+            }
 }
 
 namespace
