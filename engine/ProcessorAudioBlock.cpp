@@ -295,19 +295,6 @@ void KorvaneAudioProcessor::releaseEveryKey()
 
 void KorvaneAudioProcessor::returnToKey (int note)
 {
-    // Glide to the key from wherever the pitch is now, with no new attack.
-    const double frequency = 440.0 * std::pow (2.0, (note - 69) / 12.0) * 0.5;
-
-    auto glideTo = [frequency] (auto& voice)
-    {
-        voice.targetFrequency = frequency;
-        if (! voice.gateOn)
-            voice.phaseMain = 0.0;
-        voice.gateOn = true;
-        voice.accentOn = false;
-        voice.slideOn = true;
-    };
-
-    glideTo (voiceA);
-    glideTo (voiceB);
+    voiceA.returnToKey (note);
+    voiceB.returnToKey (note);
 }

@@ -8,11 +8,25 @@ set(KORVANE_BASELINE_REVISION 2dbb1e428adcbb6ae172af7de13d5eb5164b0d92 CACHE STR
 
 find_package(Git REQUIRED)
 set(baseline_dir "${CMAKE_CURRENT_BINARY_DIR}/baseline")
-set(baseline_headers AccentEnvelope.h CachedTimeCoefficient.h CascadeLadderFilter.h CompressorStage.h
-    DcBlocker.h DiodeLadderFilter.h HighPassBiquad.h NoiseSource.h OnePoleSmoother.h SoftClip.h
-    SynthVoiceA.h SynthVoiceB.h TimeCoefficient.h VoiceMath.h)
-set(baseline_sources AccentEnvelope.cpp CascadeLadderFilter.cpp CompressorStage.cpp DiodeLadderFilter.cpp
-    HighPassBiquad.cpp OnePoleSmoother.cpp SynthVoiceA.cpp SynthVoiceB.cpp TimeCoefficient.cpp)
+# The voices' files as that revision has them, so that any revision can be the baseline.
+execute_process(COMMAND "${GIT_EXECUTABLE}" ls-tree --name-only "${KORVANE_BASELINE_REVISION}" engine/voice/
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE listing ERROR_QUIET)
+string(REPLACE "\n" ";" listing "${listing}")
+set(baseline_headers)
+set(baseline_sources)
+foreach(path IN LISTS listing)
+    get_filename_component(file "${path}" NAME)
+    if(file MATCHES "\\.h$")
+        list(APPEND baseline_headers "${file}")
+    elseif(file MATCHES "\\.cpp$")
+        list(APPEND baseline_sources "${file}")
+    endif()
+endforeach()
+if(NOT baseline_sources)
+    message(FATAL_ERROR "The voice benchmarks measure against engine/voice/ of revision "
+        "${KORVANE_BASELINE_REVISION}, which this clone does not have (a shallow clone? "
+        "git fetch --unshallow)")
+endif()
 
 set(generated)
 foreach(file IN LISTS baseline_headers baseline_sources)

@@ -292,17 +292,23 @@ struct Keys
             else if (! heldNotes.empty())
             {
                 const int k = heldNotes.begin()->first;
-                const double frequency = 440.0 * std::pow (2.0, (k - 69) / 12.0) * 0.5;
-                glideTo (a, frequency);
-                glideTo (b, frequency);
+                returnToKey (a, k, 0);
+                returnToKey (b, k, 0);
             }
         }
     }
 
+    // The live voices glide back by their own operation; the earlier ones
+    // had the note state written into them.
     template <typename V>
-    static void glideTo (V& v, double frequency)
+    static auto returnToKey (V& v, int note, int) -> decltype (v.returnToKey (note))
     {
-        v.targetFrequency = frequency;
+        v.returnToKey (note);
+    }
+    template <typename V>
+    static void returnToKey (V& v, int note, long)
+    {
+        v.targetFrequency = 440.0 * std::pow (2.0, (note - 69) / 12.0) * 0.5;
         if (! v.gateOn)
             v.phaseMain = 0.0;
         v.gateOn = true;

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "OnePoleSmoother.h"
 #include "SoftClip.h"
 #include "VoiceMath.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace korvane
 {

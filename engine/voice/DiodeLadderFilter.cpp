@@ -16,6 +16,7 @@ void DiodeLadderFilter::reset()
     states[0] = states[1] = states[2] = states[3] = 0.0;
     resonanceState = 0.0;
     lastCutoffHz = 0.0;
+    forgetTuning();
 }
 
 } // namespace korvane

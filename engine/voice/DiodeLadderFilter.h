@@ -64,10 +64,19 @@ public:
     double cutoffInUse() const { return lastCutoffHz; }
     double resonanceInUse() const { return resonanceState; }
 
-    void setExactMath (bool exact) { math.exact = exact; }
+    void setExactMath (bool exact)
+    {
+        math.exact = exact;
+        forgetTuning();
+    }
 
 private:
-    // g = 2 tan(this * normalised cutoff), the cutoff as a share of half the rate.
+    // Lets the tests reach the closed form (setCoefficients, solve).
+    friend struct DiodeLadderFilterClosedForm;
+
+    // g = 2 tan(this * normalised cutoff), the cutoff as a share of half the
+    // rate. Half of pi/2 cut to 11 decimals, not the shared pi: the kept
+    // renders were made with this very value.
     static constexpr double warpAngleAtHalfRate = 0.5 * 1.57079632679;
 
     // Everything that depends only on g. M (above) repeats the j's and a few
@@ -164,6 +173,11 @@ private:
     // For the last cutoff tuned to; a NaN normalised cutoff matches none.
     Coefficients current {};
     double lastNormalisedCutoff = std::numeric_limits<double>::quiet_NaN();
+    void forgetTuning()
+    {
+        current = {};
+        lastNormalisedCutoff = std::numeric_limits<double>::quiet_NaN();
+    }
     VoiceMath math;
 };
 
@@ -171,7 +185,15 @@ inline void DiodeLadderFilter::setCoefficients (Coefficients& k, double g)
 {
     // Each coefficient is a polynomial in g over the common denominator
     // D = 1 + 8g + 20g^2 + 16g^3 + 2g^4, in factored form where that avoids
-    // differences of near-equal terms at high cutoffs.
+    // differences of near-equal terms at high cutoffs. They come from
+    // (I - gA)^-1 = adj (I - gA) / D, each entry of the adjugate being a 3x3
+    // cofactor of I - gA (a polynomial of degree 3 at most): j is row 3 of
+    // adj / D, pShare 4g times its column 0 (b = 2 e0), and M = (2 adj - D I) / D,
+    // so m00 = (2 C00 - D) / D for the cofactor C00. After a change to A, expand
+    // the new cofactors (by hand or with a computer-algebra system) and re-check
+    // the layout of M in solve; DiodeLadderFilter.ClosedFormMatchesTheMatrixItSolves
+    // (tests/voice/LadderFilterTests.cpp) checks every value here against
+    // I - gA solved by elimination.
     const double g2 = g * g;
     const double g3 = g2 * g;
     const double g4 = g3 * g;

@@ -15,8 +15,8 @@ inline double wrapPhase (double p)
     return (p >= 1.0 || p < 0.0) ? p - std::floor (p) : p;
 }
 
-// What both voice models play ahead of their filters: the note state the
-// processor writes, the glide, and a saw/square pair with a second pair a
+// What both voice models play ahead of their filters: the note state
+// (noteOn, returnToKey), the glide, and a saw/square pair with a second pair a
 // little detuned, a sub an octave down and a trace of noise. Each voice
 // derives from it and adds its own sub waveform and mix control.
 class NoteOscillator
@@ -43,6 +43,10 @@ public:
             phaseSub = 0.0;
         }
     }
+
+    // A return to a key still held once a later one is released: a legato
+    // note, gliding from the present pitch with no new attack or accent.
+    void returnToKey (int note) { noteOn (note, true, false); }
 
     // The noise term's generator, reseeded for reproducible renders.
     void setNoiseSeed (std::uint32_t seed) { noise.setSeed (seed); }
@@ -91,7 +95,7 @@ protected:
         const double square1 = phaseMain < 0.5 ? 1.0 : -1.0;
         const double square2 = phaseDetuned < 0.5 ? 1.0 : -1.0;
         subPhase = phaseSub;
-        const double noiseValue = noise.next() * (1.0 / 32767.0);
+        const double noiseValue = noise.next() * (1.0 / NoiseSource::maxValue);
 
         const double increment = f * inverseSampleRate;
         phaseMain = wrapPhase (phaseMain + increment);

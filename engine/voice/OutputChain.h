@@ -13,7 +13,10 @@ namespace korvane
 class OutputChain
 {
 public:
-    // The high-pass's flushing, which the two voices set differently.
+    // The high-pass's flushing: results below flushThreshold come out as exact
+    // zeros, so that a decaying tail ends instead of lingering at subnormal
+    // sizes. The two voices flush differently (threshold and history), each as
+    // its filter does; their kept renders were made so.
     OutputChain (double flushThreshold, HighPassBiquad::Flush flushMode) : highPass (flushThreshold, flushMode) {}
 
     // Coefficients for the rate; clears the state.
@@ -55,6 +58,9 @@ public:
 
 private:
     HighPassBiquad highPass;
+    // Attack and release (ms), threshold (dB), ratio, knee (dB): a limiter
+    // holding the driven signal (up to 11 times) near full scale, then a
+    // near-instant compressor whose wide knee rounds what reaches it.
     CompressorStage limiter { 0.25, 1.0, 0.0, 1000.0, 1.0 };
     CompressorStage compressor { 0.001, 0.01, 0.0, 100.0, 5.5 };
     double coefFast = 0.0; // 0.06 ms

@@ -60,6 +60,8 @@ void SynthVoiceA::setParameters (float oscIn, float tuneIn, float detuneIn, floa
                                  float envModIn, float decay, float release, float accent, float subAmountIn,
                                  float driveIn, float output, bool diabloIn, double sixteenth, float pitchBendIn)
 {
+    usableKnobs.apply (oscIn, tuneIn, detuneIn, cutoff, resonanceIn, envModIn, decay, release, accent, subAmountIn,
+                       driveIn, output, pitchBendIn);
     osc = oscIn;
     tune = tuneIn;
     detune = detuneIn;
@@ -75,7 +77,7 @@ void SynthVoiceA::setParameters (float oscIn, float tuneIn, float detuneIn, floa
     cutoffHz = diabloIn ? cutoff * 2450.0f + 50.0f : cutoff * 1920.0f + 200.0f;
 
     // An accented note with a low cutoff gets less base resonance. The accent
-    // can change at any sample, so renderSample applies the factor.
+    // can change at any sample, so renderRun applies the factor.
     resonance = (diabloIn ? 0.798f : 0.74f) * resonanceIn + 0.02f;
     accentResonanceScale = 1.0 - (1.0 - cutoff) * 0.46;
 

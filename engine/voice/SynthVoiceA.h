@@ -4,6 +4,7 @@
 #include "DiodeLadderFilter.h"
 #include "NoteOscillator.h"
 #include "OutputChain.h"
+#include "UsableKnobs.h"
 #include "VoiceMath.h"
 
 // The first voice model. Its signal path, in order:
@@ -19,9 +20,7 @@
 // The processor, all on the audio thread (no allocation, no locks): prepare()
 // when the rate changes; setParameters() at the start of each block and again
 // after a pitch bend; the note events between runs, noteOn(), clearGate() or
-// a return to a held key written straight into the note state
-// (targetFrequency, gateOn, accentOn, slideOn, phaseMain); then render() over
-// the run of samples up to the next event.
+// returnToKey(); then render() over the run of samples up to the next event.
 class SynthVoiceA : public korvane::NoteOscillator
 {
 public:
@@ -35,7 +34,7 @@ public:
     // note in seconds and the pitch bend (0..1, 0.5 = centre). They hold
     // until the next call, so a caller may set them once for a run of
     // samples whose values do not change; note events may still fall on any
-    // sample of the run.
+    // sample of the run. NaN and +-inf are taken as UsableKnobs says.
     void setParameters (float osc, float tune, float detune, float cutoff, float resonance, float envMod,
                         float decay, float release, float accent, float subAmount, float drive, float output,
                         bool diablo, double sixteenthSeconds, float pitchBend);
@@ -90,7 +89,6 @@ private:
     double filterEnvLevel = 0.0;
     double gateLevel = 0.0;
     double decayMs = 1.0;
-    double driveState = 0.0;
     double accentCarry = 0.0;
     double oscMix = 0.0;
     bool oscMixLatched = false;
@@ -110,7 +108,9 @@ private:
     korvane::CachedTimeCoefficient releaseCoefficient;
     korvane::CachedTimeCoefficient gateReleaseCoefficient;
 
+    korvane::UsableKnobs usableKnobs;
     korvane::DiodeLadderFilter filter;
+    // Flushes as the filter does, below 1e-8 (see OutputChain).
     korvane::OutputChain outputChain { 1e-8, korvane::HighPassBiquad::Flush::outputAndHistory };
     korvane::VoiceMath math;
 };

@@ -80,6 +80,8 @@ void SynthVoiceB::setParameters (float oscIn, float tuneIn, float detuneIn, floa
                                  float envModIn, float decayIn, float releaseIn, float accent, float subAmountIn,
                                  float driveIn, float output, bool diabloIn, double sixteenth, float pitchBendIn)
 {
+    usableKnobs.apply (oscIn, tuneIn, detuneIn, cutoff, resonanceIn, envModIn, decayIn, releaseIn, accent,
+                       subAmountIn, driveIn, output, pitchBendIn);
     pitchBend = pitchBendIn;
     tune = tuneIn;
     detune = detuneIn;

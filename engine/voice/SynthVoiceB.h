@@ -5,6 +5,7 @@
 #include "DcBlocker.h"
 #include "NoteOscillator.h"
 #include "OutputChain.h"
+#include "UsableKnobs.h"
 #include "VoiceMath.h"
 
 #include <limits>
@@ -25,9 +26,7 @@
 // The processor, all on the audio thread (no allocation, no locks): prepare()
 // when the rate changes; setParameters() at the start of each block and again
 // after a pitch bend; the note events between runs, noteOn(), clearGate() or
-// a return to a held key written straight into the note state
-// (targetFrequency, gateOn, accentOn, slideOn, phaseMain); then render() over
-// the run of samples up to the next event.
+// returnToKey(); then render() over the run of samples up to the next event.
 class SynthVoiceB : public korvane::NoteOscillator
 {
 public:
@@ -41,7 +40,7 @@ public:
     // note in seconds and the pitch bend (0..1, 0.5 = centre). They hold
     // until the next call, so a caller may set them once for a run of
     // samples whose values do not change; note events may still fall on any
-    // sample of the run.
+    // sample of the run. NaN and +-inf are taken as UsableKnobs says.
     void setParameters (float osc, float tune, float detune, float cutoff, float resonance, float envMod,
                         float decay, float release, float accent, float subAmount, float drive, float output,
                         bool diablo, double sixteenthSeconds, float pitchBend);
@@ -69,7 +68,7 @@ private:
 
     void renderRun (double* out, int numSamples);
 
-    // The values renderSample needs that depend on the parameters alone.
+    // The values renderRun needs that depend on the parameters alone.
     void deriveFromParameters();
 
     double sampleRate = 48000.0;
@@ -96,12 +95,14 @@ private:
     double accentRise = 0.0; // per-sample share of a 0.25 s rise
     double accentFall = 0.0; // per-sample factor of a 0.08 s fall
 
+    korvane::UsableKnobs usableKnobs;
     korvane::CascadeLadderFilter filter;
     korvane::AccentEnvelope ampEnvelope;
     korvane::AccentEnvelope accentEnvelope;
     korvane::AccentEnvelope filterEnvelope;
     korvane::AccentEnvelope plainEnvelope;
     korvane::DcBlocker dcBlocker;
+    // Flushes as the filter does, below 1e-12 (see OutputChain).
     korvane::OutputChain outputChain { 1e-12, korvane::HighPassBiquad::Flush::outputOnly };
     double cutoffState = 0.0;
     double resonanceState = 0.0;

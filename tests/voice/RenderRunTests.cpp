@@ -50,15 +50,7 @@ long firstDifference (double rate, bool exactMath, std::uint32_t seed, double se
             else if (event == 2)
                 v->clearGate();
             else if (event == 3)
-            {
-                // A return to a held key: a glide, written into the voice.
-                v->targetFrequency = 440.0 * std::pow (2.0, (note - 69) / 12.0) * 0.5;
-                if (! v->gateOn)
-                    v->phaseMain = 0.0;
-                v->gateOn = true;
-                v->accentOn = false;
-                v->slideOn = true;
-            }
+                v->returnToKey (note);
         }
 
         // New knob values, diablo, tempo or bend (the processor's blocks).

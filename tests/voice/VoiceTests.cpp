@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 
 using namespace voicetest;
 
@@ -297,40 +298,65 @@ TYPED_TEST (VoiceTest, UnusableSixteenthLengthKeepsTheLastOneAndInfinityFreezesT
     EXPECT_GT (v.currentFrequency, held); // moves on once a finite length arrives
 }
 
-TYPED_TEST (VoiceTest, BadMixCutoffOrResonanceDoesNotSilenceTheVoice)
+// Every value setParameters takes may arrive NaN or +-inf, for one sample or
+// many, from the first call after prepare or in the middle of a note: the
+// output stays finite, and the note sounds again once sane values return.
+TYPED_TEST (VoiceTest, NonFiniteParameterDoesNotSilenceTheVoice)
 {
-    const float nanf = static_cast<float> (notANumber);
-    const float inff = static_cast<float> (infinity);
-    struct Case { const char* name; float Params::*field; float value; };
-    const Case cases[] = {
-        { "osc NaN", &Params::osc, nanf },
-        { "cutoff NaN", &Params::cutoff, nanf },
-        { "cutoff inf", &Params::cutoff, inff },
-        { "resonance NaN", &Params::resonance, nanf },
-        { "resonance inf", &Params::resonance, inff },
+    struct Knob { const char* name; float Params::*field; };
+    const Knob knobs[] = {
+        { "osc", &Params::osc },         { "tune", &Params::tune },       { "detune", &Params::detune },
+        { "cutoff", &Params::cutoff },   { "resonance", &Params::resonance }, { "envMod", &Params::envMod },
+        { "decay", &Params::decay },     { "release", &Params::release }, { "accent", &Params::accent },
+        { "subAmount", &Params::subAmount }, { "drive", &Params::drive }, { "output", &Params::output },
+        { "pitchBend", &Params::pitchBend },
     };
+    struct Case { std::string name; Params broken; };
+    auto allFinite = [] (const std::vector<double>& x) {
+        return std::all_of (x.begin(), x.end(), [] (double s) { return std::isfinite (s); });
+    };
+    Params p;
+    p.osc = 0.7f;
+    p.subAmount = 0.3f;
+    p.drive = 0.3f;
+    std::vector<Case> cases;
+    for (double bad : { notANumber, infinity, -infinity })
+    {
+        for (const Knob& k : knobs)
+        {
+            Case c { std::string (k.name) + " " + std::to_string (bad), p };
+            c.broken.*k.field = static_cast<float> (bad);
+            cases.push_back (c);
+        }
+        Case c { "sixteenth " + std::to_string (bad), p };
+        c.broken.sixteenthSeconds = bad;
+        cases.push_back (c);
+    }
 
     for (const Case& c : cases)
-    {
-        // From the very first call after prepare, and in the middle of a note.
-        for (int badStart : { 0, 4800 })
-        {
-            Params p, broken;
-            p.osc = 0.7f;
-            broken = p;
-            broken.*c.field = c.value;
+        for (bool accent : { false, true })
+            for (int badStart : { 0, 2400 })
+                for (int badLength : { 1, 2400 })
+                {
+                    SCOPED_TRACE (::testing::Message() << c.name << (accent ? ", accented" : "") << " from sample "
+                                                       << badStart << " for " << badLength);
+                    auto& v = this->voice;
+                    this->prepare();
+                    v.noteOn (45, false, accent);
+                    render (v, p, badStart);
+                    EXPECT_TRUE (allFinite (render (v, c.broken, badLength)));
+                    const auto held = render (v, p, 2400);
+                    EXPECT_TRUE (allFinite (held));
+                    EXPECT_GT (rms (held), 0.01);
 
-            this->prepare();
-            this->voice.noteOn (45, false, true);
-            render (this->voice, p, badStart);
-            for (double s : render (this->voice, broken, 480))
-                ASSERT_TRUE (std::isfinite (s)) << c.name;
-            const auto after = render (this->voice, p, 4800);
-            for (double s : after)
-                ASSERT_TRUE (std::isfinite (s)) << c.name;
-            EXPECT_GT (rms (after), 0.01) << c.name << " from sample " << badStart;
-        }
-    }
+                    // A release under the bad value, then a new note.
+                    this->releaseAll();
+                    EXPECT_TRUE (allFinite (render (v, c.broken, badLength)));
+                    v.noteOn (45, false, accent);
+                    const auto next = render (v, p, 2400);
+                    EXPECT_TRUE (allFinite (next));
+                    EXPECT_GT (rms (next), 0.01);
+                }
 }
 
 TYPED_TEST (VoiceTest, AccentRaisesLevelAndCutoff)
