@@ -1223,11 +1223,15 @@ TEST_P (PlayHeadPosition, NonFiniteIsNoPosition)
     host->transport = { true, 0.0 };
     startNote (*host);
 
+    // A slide starts in that block, so whatever the block's timing feeds is
+    // in use while the position is not a number.
     const auto resumeAt = host->transport.position;
     host->transport.position = c.position;
+    host->noteOn (57);
     expectFinite (host->render (1), "the block with a non-finite position");
     host->transport.position = resumeAt;
     expectFinite (host->render (4), "playing on");
+    host->noteOff (57);
     host->transport.playing = false;
     expectFinite (host->render (4), "stopped");
 
