@@ -41,6 +41,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,8 @@ namespace
     void onThreadWithStack (std::size_t stackBytes, const std::function<void()>& call)
     {
        #ifdef _WIN32
-        auto entry = [] (LPVOID arg) -> DWORD { (*static_cast<const std::function<void()>*> (arg)) (); return 0; };
-        HANDLE thread = CreateThread (nullptr, stackBytes, entry, (LPVOID) &call, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+        struct Entry { static DWORD WINAPI run (LPVOID arg) { (*static_cast<const std::function<void()>*> (arg)) (); return 0; } };
+        HANDLE thread = CreateThread (nullptr, stackBytes, &Entry::run, (LPVOID) &call, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
         ASSERT_NE (thread, nullptr);
         WaitForSingleObject (thread, INFINITE);
         CloseHandle (thread);
