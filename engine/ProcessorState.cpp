@@ -1,4 +1,5 @@
 #include "KorvaneAudioProcessor.h"
+#include "StateXmlScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,21 +33,11 @@ namespace
         return (int) (negative ? 0u - number : number);
     }
 
-    // The framework's writer puts one processing instruction in the text,
-    // the declaration at its start. Its reader loops for ever on one inside
-    // an element.
-    bool holdsInnerInstruction (std::string_view text)
-    {
-        auto found = text.find ("<?");
-        if (found != std::string_view::npos && found == text.find_first_not_of (" \t\r\n"))
-            found = text.find ("<?", found + 2);
-        return found != std::string_view::npos;
-    }
-
-    // Two kinds of text the framework's reader cannot take are refused first,
-    // like any other unreadable block: text that is not valid UTF-8 (a
-    // multi-byte lead near the end makes the reader run past the terminator)
-    // and the processing instruction above.
+    // Text the framework's reader cannot take safely is refused first, like
+    // any other unreadable block: text that is not valid UTF-8 (a multi-byte
+    // lead near the end makes the reader run past the terminator), and what
+    // the screen refuses (a DOCTYPE, deep nesting, an instruction inside an
+    // element, on which the reader loops for ever).
     std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
     {
         if (sizeInBytes > 8)
@@ -58,7 +49,7 @@ namespace
                 const int available = juce::jmin (length, sizeInBytes - 8);
                 const std::string_view view (text, (size_t) (std::find (text, text + available, '\0') - text));
 
-                if (! juce::CharPointer_UTF8::isValidString (text, available) || holdsInnerInstruction (view))
+                if (! juce::CharPointer_UTF8::isValidString (text, available) || ! StateXmlScreen::isSafeToParse (view))
                     return {};
             }
         }

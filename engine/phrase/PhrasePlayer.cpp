@@ -61,7 +61,9 @@ void PhrasePlayer::followHost (const juce::AudioPlayHead::PositionInfo& position
 
     if (hostWasPlaying)
     {
-        if (const auto ppq = position.getPpqPosition())
+        // A position that is not finite counts as none: it would make the
+        // phrase's own position NaN, silent until the host plays again.
+        if (const auto ppq = position.getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
         {
             double x = std::fmod (*ppq, 4.0);
             if (x < 0.0)

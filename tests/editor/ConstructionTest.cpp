@@ -47,7 +47,7 @@ TEST_F (EditorTest, SwitchesOpenAsTheProcessorHoldsThem)
     EXPECT_FALSE (Access::notice (fresh).isVisible());
     EXPECT_FALSE (Access::runStop (fresh).getToggleState());
 
-    setParameter ("diablo", 0.3f);   // any value but 0
+    setParameter ("diablo", 0.6f);   // any value the switch counts as on
     processor->accentsEnabled = false;
     processor->restsEnabled = true;
     processor->updateAvailable = true;

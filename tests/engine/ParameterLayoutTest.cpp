@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
 
 namespace
 {
@@ -80,4 +83,52 @@ TEST (ParameterLayout, DiabloIsASwitchReadingZeroOrOne)
     diablo->setValueNotifyingHost (1.0f);
     EXPECT_EQ (p.parameters.getRawParameterValue ("diablo")->load(), 1.0f);
     EXPECT_EQ (ParameterIds::indexOf ("nope"), -1);
+}
+
+TEST (ParameterLayout, AValueThatIsNotANumberLeavesTheParameterWhereItIs)
+{
+    // The ways a host's value reaches a parameter: a plain set with the
+    // listeners told (automation, either format) and text turned into a value.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    using Send = void (*) (juce::RangedAudioParameter&, float);
+    const std::pair<const char*, Send> ways[] {
+        { "value", [] (juce::RangedAudioParameter& p, float v) { p.setValueNotifyingHost (v); } },
+        { "text", [] (juce::RangedAudioParameter& p, float v) {
+              p.setValueNotifyingHost (p.getValueForText (juce::String (v))); } },
+    };
+
+    for (const auto& [way, send] : ways)
+    {
+        KorvaneAudioProcessor p;
+        for (int i = 0; i < ParameterIds::count; ++i)
+        {
+            const char* id = ParameterIds::all[(size_t) i];
+            SCOPED_TRACE (std::string (way) + " " + id);
+            auto& parameter = *p.parameters.getParameter (id);
+            const bool isSwitch = i == (int) ParamIndex::diablo;
+            const float set = isSwitch ? 1.0f : 0.37f;
+            parameter.setValueNotifyingHost (set);
+
+            send (parameter, nan);
+            const float raw = p.parameters.getRawParameterValue (id)->load();
+            EXPECT_TRUE (std::isfinite (parameter.getValue()));
+            if (isSwitch)
+            {
+                // The framework's own rule for a switch reads NaN as off.
+                EXPECT_EQ (raw, 0.0f);
+                continue;
+            }
+            EXPECT_EQ (raw, set);
+
+            // Infinities and values out of range still clamp.
+            send (parameter, std::numeric_limits<float>::infinity());
+            EXPECT_EQ (p.parameters.getRawParameterValue (id)->load(), 1.0f);
+            send (parameter, -2.0f);
+            EXPECT_EQ (p.parameters.getRawParameterValue (id)->load(), 0.0f);
+        }
+
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+        EXPECT_FALSE (state.toString().containsIgnoreCase ("nan"));
+    }
 }

@@ -199,6 +199,36 @@ TEST_F (PhrasePlayerTest, UnusableTempoOrBarLengthKeepsThePlayerCounting)
     }
 }
 
+TEST_F (PhrasePlayerTest, APositionThatIsNotFiniteCountsAsNone)
+{
+    // Playing at beat 0.5 (a block between beats), then one block at a broken
+    // position, then the host stops: the phrase must go on and come round.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double broken : { std::numeric_limits<double>::quiet_NaN(), inf, -inf })
+    {
+        PhrasePlayer fresh;
+        player = fresh;
+        setSteps ({ { 40, 0.0, 0.05, 90 } });
+        player.start();
+        block (512, hostAt (0.5, true));
+        const double before = player.phraseTicks;
+        const double beatInFour = player.hostBeatInFour;
+
+        block (512, hostAt (broken, true));
+        EXPECT_NEAR (player.phraseTicks, before + 20.48, 1e-9) << broken;
+        EXPECT_EQ (player.hostBeatInFour, beatInFour) << broken;
+
+        int noteOns = 0;
+        for (int i = 0; i < 200; ++i)
+        {
+            block (512, hostAt (0.0, false));
+            for (const auto& e : eventsOf (midi))
+                noteOns += e.on ? 1 : 0;
+        }
+        EXPECT_EQ (noteOns, 1) << broken; // 200 blocks of 20.48 ticks pass the bar line once
+    }
+}
+
 TEST_F (PhrasePlayerTest, InThreeFourAOneBarPhraseSpansThreeBeats)
 {
     // Half a bar is beat 1.5, which falls 6.4 ticks (160 samples) into block 70.

@@ -99,6 +99,20 @@ namespace
         return saveState (donor);
     }
 
+    // Text that would send the framework's parser into deep recursion: an
+    // entity that expands into itself, and elements nested `depth` deep.
+    const char* const recursiveEntity = "<!DOCTYPE Korvane [x y z <!ENTITY a \"&bcdea;\">]><Korvane v=\"&a;\"/>";
+
+    juce::String nested (int depth, const char* openTag = "<Korvane>")
+    {
+        juce::String text;
+        for (int i = 0; i < depth; ++i)
+            text << openTag;
+        for (int i = 0; i < depth; ++i)
+            text << "</Korvane>";
+        return text;
+    }
+
     void expectDonorValuesAndBindings (KorvaneAudioProcessor& p)
     {
         EXPECT_FLOAT_EQ (valueOf (p, "cutoff"), 0.9f);
@@ -207,6 +221,11 @@ TEST (PluginState, MalformedBlocksChangeNothing)
         { "lead byte before the terminator", byteBlock (validText + "\xf0") },
         { "processing instruction inside the root",
           textBlock (juce::String (validText).replace ("<PARAM", "<?pi?>x<PARAM")) },
+        { "DOCTYPE with an entity expanding into itself", textBlock (recursiveEntity) },
+        { "DOCTYPE alone", textBlock ("<!DOCTYPE Korvane>" + validText) },
+        { "comment inside the root", textBlock (juce::String (validText).replace ("<PARAM", "<!-- x --><PARAM")) },
+        { "50,000 nested elements", textBlock (nested (50000)) },
+        { "17 nested elements", textBlock (nested (17)) },
         { "other tag", withTag ("KorvaneX") },
         { "other tag, shorter", withTag ("Korvan") },
     };
@@ -222,6 +241,48 @@ TEST (PluginState, MalformedBlocksChangeNothing)
         restore (p, c.block);
         EXPECT_EQ (saveState (p), before);
     }
+}
+
+TEST (PluginState, NestingUpToSixteenLevelsStillRestores)
+{
+    // The bound leaves the format room to grow: extra levels inside a
+    // parameter's element are read past, and the values still restore.
+    auto xml = parse (donorState());
+    ASSERT_NE (xml, nullptr);
+    auto* level = paramElement (*xml, "release");
+    for (int depth = 3; depth <= 16; ++depth)
+        level = level->createNewChildElement ("EXTRA");
+
+    KorvaneAudioProcessor p;
+    restore (p, toBlock (*xml));
+    expectDonorValuesAndBindings (p);
+}
+
+TEST (PluginState, HostileBlocksAreRefusedOnASmallStack)
+{
+    // Hosts restore on threads of their own, some with small stacks; a valid
+    // state restores there too.
+    struct Restorer final : juce::Thread
+    {
+        Restorer() : juce::Thread ("small stack", 64 * 1024) {}
+        void run() override
+        {
+            for (const auto& text : { juce::String (recursiveEntity), nested (50000), nested (1000, "< Korvane a='/>'>") })
+                restore (processor, textBlock (text));
+            afterHostile = saveState (processor);
+            restore (processor, valid);
+        }
+        KorvaneAudioProcessor processor;
+        juce::MemoryBlock valid, afterHostile;
+    };
+
+    Restorer restorer;
+    restorer.valid = donorState();
+    const auto before = saveState (restorer.processor);
+    ASSERT_TRUE (restorer.startThread());
+    ASSERT_TRUE (restorer.waitForThreadToExit (120000));
+    EXPECT_EQ (restorer.afterHostile, before);
+    expectDonorValuesAndBindings (restorer.processor);
 }
 
 TEST (PluginState, ALengthBeyondTheDataReadsTheBytesPresent)
