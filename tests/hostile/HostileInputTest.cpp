@@ -75,12 +75,15 @@ namespace
    #endif
 
     // Runs the call on a thread with a stack of the given size, as some hosts
-    // give their threads; a stack overflow there takes this process down.
+    // give their threads. A stack overflow there takes the process down, or
+    // under Wine only the thread: so the call must be seen to return.
     void onThreadWithStack (std::size_t stackBytes, const std::function<void()>& call)
     {
+        bool returned = false;
+        const std::function<void()> body = [&] { call(); returned = true; };
        #ifdef _WIN32
         struct Entry { static DWORD WINAPI run (LPVOID arg) { (*static_cast<const std::function<void()>*> (arg)) (); return 0; } };
-        HANDLE thread = CreateThread (nullptr, stackBytes, &Entry::run, (LPVOID) &call, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+        HANDLE thread = CreateThread (nullptr, stackBytes, &Entry::run, (LPVOID) &body, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
         ASSERT_NE (thread, nullptr);
         WaitForSingleObject (thread, INFINITE);
         CloseHandle (thread);
@@ -90,10 +93,11 @@ namespace
         ASSERT_EQ (pthread_attr_setstacksize (&attributes, stackBytes), 0);
         auto entry = [] (void* arg) -> void* { (*static_cast<const std::function<void()>*> (arg)) (); return nullptr; };
         pthread_t thread;
-        ASSERT_EQ (pthread_create (&thread, &attributes, entry, (void*) &call), 0);
+        ASSERT_EQ (pthread_create (&thread, &attributes, entry, (void*) &body), 0);
         pthread_join (thread, nullptr);
         pthread_attr_destroy (&attributes);
        #endif
+        EXPECT_TRUE (returned) << "the thread ended inside the call";
     }
 
     //==============================================================================
