@@ -284,11 +284,10 @@ namespace
     // Every parameter of this plug-in spans 0..1, so its saved values do too.
     void expectReportsFinite (Host& host, const char* when)
     {
-        for (auto& value : host.reportedParameters())
-        {
-            EXPECT_TRUE (std::isfinite (value)) << when;
-            EXPECT_TRUE (value >= 0.0 && value <= 1.0) << when << ": " << value;
-        }
+        const auto reported = host.reportedParameters();
+        for (size_t i = 0; i < reported.size(); ++i)
+            EXPECT_TRUE (std::isfinite (reported[i]) && reported[i] >= 0.0 && reported[i] <= 1.0)
+                << when << ": " << parameterKeys[i] << " reads " << reported[i];
         const auto texts = stateValueTexts (host.saveChunk());
         for (int i = 0; i < numParameters; ++i)
         {
@@ -314,7 +313,8 @@ namespace
     }
 
     // Each parameter moved halfway from its default towards the middle, so
-    // that a value kept and a value reset to the default differ.
+    // that a value kept and a value reset to the default differ (but for the
+    // Diablo switch, which stays off).
     void moveParameters (Host& host)
     {
         const auto defaults = stateValues (host.saveChunk());
