@@ -7,8 +7,8 @@
 #   scripts/build-windows.sh [--test [--build-only] [--reference <native build dir>]] [--jobs n]
 #
 # --test also cross-builds the host tool and the tests and runs them under
-# Wine with ctest: the host-code and VST2 entry-point tests against both
-# modules, their render against the Linux build's (the native korvane_host
+# Wine with ctest: the host-code, VST2 entry-point and hostile-input tests
+# against both modules, their render against the Linux build's (the native korvane_host
 # and VST3 of the reference build, default build-debug, built there if
 # missing) and the editor on an X screen (Xvfb). --build-only builds all that
 # and stops before the tests.
@@ -60,7 +60,7 @@ cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-mingw64.cmake" \
     -DJUCE_DIR="$juce_dir" -DKORVANE_MINGW_PREFIX="$prefix" "${reference_options[@]}"
 targets=(Korvane_VST3 Korvane_VST)
-[ $test = 1 ] && targets+=(korvane_host korvane_win_host_tests korvane_win_vst2_tests korvane_win_vst3_tests)
+[ $test = 1 ] && targets+=(korvane_host korvane_win_host_tests korvane_win_vst2_tests korvane_win_vst3_tests korvane_win_hostile_tests)
 cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 
 for module in "$build"/Korvane_artefacts/Release/VST3/Korvane.vst3/Contents/x86_64-win/Korvane.vst3 \
