@@ -22,10 +22,10 @@
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
- #include <windows.h>
-#else
- #include <dlfcn.h>
+#include "PluginLibrary.h"
+#include "vst2/Vst2Abi.h"
+
+#ifndef _WIN32
  #include <pthread.h>
 #endif
 
@@ -66,13 +66,6 @@ namespace
 
     using Bytes = std::vector<char>;
 
-   #ifdef _WIN32
-    void* openLibrary (const char* path) { return (void*) LoadLibraryA (path); }
-    void* findSymbol (void* library, const char* name) { return (void*) GetProcAddress ((HMODULE) library, name); }
-   #else
-    void* openLibrary (const char* path) { return dlopen (path, RTLD_NOW | RTLD_LOCAL); }
-    void* findSymbol (void* library, const char* name) { return dlsym (library, name); }
-   #endif
 
     // Runs the call on a thread with a stack of the given size, as some hosts
     // give their threads. A stack overflow there takes the process down, or
@@ -329,58 +322,7 @@ namespace
     // VST 2.4, with the numbers hosts use.
     namespace vst2
     {
-        static_assert (sizeof (void*) == 8, "the layouts below are those of 64-bit hosts");
-
-        using IntPtr = std::intptr_t;
-        struct Effect;
-        using HostCallback = IntPtr (*) (Effect*, std::int32_t, std::int32_t, IntPtr, void*, float);
-        using Dispatcher = IntPtr (*) (Effect*, std::int32_t, std::int32_t, IntPtr, void*, float);
-        using Process = void (*) (Effect*, float**, float**, std::int32_t);
-
-        struct Effect
-        {
-            std::int32_t magic;
-            Dispatcher dispatcher;
-            Process process;
-            void (*setParameter) (Effect*, std::int32_t index, float value);
-            float (*getParameter) (Effect*, std::int32_t index);
-            std::int32_t numPrograms, numParams, numInputs, numOutputs, flags;
-            IntPtr reserved1, reserved2;
-            std::int32_t initialDelay, realQualities, offQualities;
-            float ioRatio;
-            void* object;
-            void* user;
-            std::int32_t uniqueID, version;
-            Process processReplacing;
-            void* processDoubleReplacing;
-            char future[56];
-        };
-        static_assert (offsetof (Effect, setParameter) == 24 && offsetof (Effect, getParameter) == 32
-                       && offsetof (Effect, numParams) == 44 && offsetof (Effect, processReplacing) == 120
-                       && sizeof (Effect) == 192);
-
-        struct MidiEvent
-        {
-            std::int32_t type, byteSize, deltaFrames, flags, noteLength, noteOffset;
-            unsigned char midiData[4];
-            char detune, noteOffVelocity, reserved1, reserved2;
-        };
-        static_assert (offsetof (MidiEvent, midiData) == 24 && sizeof (MidiEvent) == 32);
-
-        struct Events
-        {
-            std::int32_t numEvents;
-            IntPtr reserved;
-            MidiEvent* events[2];
-        };
-        static_assert (offsetof (Events, events) == 16);
-
-        struct TimeInfo
-        {
-            double samplePos, sampleRate, nanoSeconds, ppqPos, tempo, barStartPos, cycleStartPos, cycleEndPos;
-            std::int32_t timeSigNumerator, timeSigDenominator, smpteOffset, smpteFrameRate, samplesToNextClock, flags;
-        };
-        static_assert (offsetof (TimeInfo, ppqPos) == 24 && offsetof (TimeInfo, flags) == 84 && sizeof (TimeInfo) == 88);
+        using namespace vst2abi;
 
         TimeInfo timeInfo {};
 
@@ -431,16 +373,8 @@ namespace
 
             void midi (unsigned char status, unsigned char data1, unsigned char data2)
             {
-                MidiEvent event {};
-                event.type = 1;   // kVstMidiType
-                event.byteSize = (std::int32_t) sizeof (MidiEvent);
-                event.midiData[0] = status;
-                event.midiData[1] = data1;
-                event.midiData[2] = data2;
-                Events events {};
-                events.numEvents = 1;
-                events.events[0] = &event;
-                dispatch (25, 0, 0, &events);   // effProcessEvents
+                SingleMidiEvent message (status, data1, data2);
+                dispatch (25, 0, 0, &message.events);   // effProcessEvents
             }
 
             void noteOn (int key) override  { midi (0x90, (unsigned char) key, 100); }
@@ -523,11 +457,22 @@ namespace
 
         // Host-side objects live on the test's stack or heap; plug-ins may
         // hold references for a while, so counts are kept honestly.
-        template <typename Interface>
+        template <typename Interface, const TUID& ownIid>
         class Counted : public Interface
         {
         public:
             virtual ~Counted() = default;
+            tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+            {
+                if (FUnknownPrivate::iidEqual (iid, ownIid) || FUnknownPrivate::iidEqual (iid, FUnknown_iid))
+                {
+                    addRef();
+                    *obj = static_cast<Interface*> (this);
+                    return kResultOk;
+                }
+                *obj = nullptr;
+                return kNoInterface;
+            }
             uint32 PLUGIN_API addRef() override { return ++references; }
             uint32 PLUGIN_API release() override
             {
@@ -538,32 +483,14 @@ namespace
             }
 
         protected:
-            bool answer (const TUID asked, const TUID own, void** obj)
-            {
-                if (FUnknownPrivate::iidEqual (asked, own) || FUnknownPrivate::iidEqual (asked, FUnknown_iid))
-                {
-                    addRef();
-                    *obj = static_cast<Interface*> (this);
-                    return true;
-                }
-                return false;
-            }
-
             std::atomic<uint32> references { 1 };
             bool owned = false;   // deleted on the last release
         };
 
-        class AttributeList : public Counted<Vst::IAttributeList>
+        class AttributeList : public Counted<Vst::IAttributeList, Vst::IAttributeList_iid>
         {
         public:
             AttributeList() { owned = true; }
-            tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-            {
-                if (answer (iid, Vst::IAttributeList_iid, obj))
-                    return kResultOk;
-                *obj = nullptr;
-                return kNoInterface;
-            }
             tresult PLUGIN_API setInt (AttrID id, int64 value) override { ints[id] = value; return kResultOk; }
             tresult PLUGIN_API getInt (AttrID id, int64& value) override
             {
@@ -584,18 +511,11 @@ namespace
             std::map<std::string, int64> ints;
         };
 
-        class Message : public Counted<Vst::IMessage>
+        class Message : public Counted<Vst::IMessage, Vst::IMessage_iid>
         {
         public:
             Message() { owned = true; }
             ~Message() override { attributes->release(); }
-            tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-            {
-                if (answer (iid, Vst::IMessage_iid, obj))
-                    return kResultOk;
-                *obj = nullptr;
-                return kNoInterface;
-            }
             FIDString PLUGIN_API getMessageID() override { return id.c_str(); }
             void PLUGIN_API setMessageID (FIDString newId) override { id = newId != nullptr ? newId : ""; }
             Vst::IAttributeList* PLUGIN_API getAttributes() override { return attributes; }
@@ -606,16 +526,9 @@ namespace
         };
 
         // The controller finds its processor through a message the host makes.
-        class HostApplication : public Counted<Vst::IHostApplication>
+        class HostApplication : public Counted<Vst::IHostApplication, Vst::IHostApplication_iid>
         {
         public:
-            tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-            {
-                if (answer (iid, Vst::IHostApplication_iid, obj))
-                    return kResultOk;
-                *obj = nullptr;
-                return kNoInterface;
-            }
             tresult PLUGIN_API getName (Vst::String128 name) override
             {
                 const char text[] = "Hostile host";
@@ -637,26 +550,23 @@ namespace
 
         HostApplication hostApplication;
 
-        class Stream : public Counted<IBStream>, public ISizeableStream
+        class Stream : public Counted<IBStream, IBStream_iid>, public ISizeableStream
         {
         public:
             explicit Stream (Bytes initial = {}) : data (std::move (initial)) {}
 
             tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
             {
-                if (answer (iid, IBStream_iid, obj))
-                    return kResultOk;
                 if (FUnknownPrivate::iidEqual (iid, ISizeableStream_iid))
                 {
                     addRef();
                     *obj = static_cast<ISizeableStream*> (this);
                     return kResultOk;
                 }
-                *obj = nullptr;
-                return kNoInterface;
+                return Counted::queryInterface (iid, obj);
             }
-            uint32 PLUGIN_API addRef() override { return Counted<IBStream>::addRef(); }
-            uint32 PLUGIN_API release() override { return Counted<IBStream>::release(); }
+            uint32 PLUGIN_API addRef() override { return Counted::addRef(); }
+            uint32 PLUGIN_API release() override { return Counted::release(); }
 
             tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
             {
@@ -703,17 +613,10 @@ namespace
             int64 position = 0;
         };
 
-        class ParamQueue : public Counted<Vst::IParamValueQueue>
+        class ParamQueue : public Counted<Vst::IParamValueQueue, Vst::IParamValueQueue_iid>
         {
         public:
             ParamQueue (Vst::ParamID idIn, double valueIn) : id (idIn), value (valueIn) {}
-            tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-            {
-                if (answer (iid, Vst::IParamValueQueue_iid, obj))
-                    return kResultOk;
-                *obj = nullptr;
-                return kNoInterface;
-            }
             Vst::ParamID PLUGIN_API getParameterId() override { return id; }
             int32 PLUGIN_API getPointCount() override { return 1; }
             tresult PLUGIN_API getPoint (int32 index, int32& offset, Vst::ParamValue& v) override
@@ -730,16 +633,9 @@ namespace
             double value;
         };
 
-        class ParameterChanges : public Counted<Vst::IParameterChanges>
+        class ParameterChanges : public Counted<Vst::IParameterChanges, Vst::IParameterChanges_iid>
         {
         public:
-            tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-            {
-                if (answer (iid, Vst::IParameterChanges_iid, obj))
-                    return kResultOk;
-                *obj = nullptr;
-                return kNoInterface;
-            }
             int32 PLUGIN_API getParameterCount() override { return (int32) queues.size(); }
             Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
             {
@@ -750,16 +646,9 @@ namespace
             std::vector<std::unique_ptr<ParamQueue>> queues;
         };
 
-        class EventList : public Counted<Vst::IEventList>
+        class EventList : public Counted<Vst::IEventList, Vst::IEventList_iid>
         {
         public:
-            tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-            {
-                if (answer (iid, Vst::IEventList_iid, obj))
-                    return kResultOk;
-                *obj = nullptr;
-                return kNoInterface;
-            }
             int32 PLUGIN_API getEventCount() override { return (int32) events.size(); }
             tresult PLUGIN_API getEvent (int32 index, Vst::Event& e) override
             {

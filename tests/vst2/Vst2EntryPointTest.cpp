@@ -1,14 +1,12 @@
 // Talks to the built VST 2.4 library through its raw entry point, as a VST2
-// host does. Every opcode, flag and structure offset below is written out as
-// the number VST 2.4 hosts use: the test shares no interface header with the
-// plug-in, so a wrong number on the plug-in's side cannot agree with it.
+// host does. Every opcode and flag below, and every structure offset in
+// Vst2Abi.h, is written out as the number VST 2.4 hosts use: the test shares
+// no interface header with the plug-in, so a wrong number on the plug-in's
+// side cannot agree with it.
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
- #include <windows.h>
-#else
- #include <dlfcn.h>
-#endif
+#include "PluginLibrary.h"
+#include "vst2/Vst2Abi.h"
 
 #include <cmath>
 #include <cstddef>
@@ -22,93 +20,7 @@
 
 namespace
 {
-    static_assert (sizeof (void*) == 8, "the layouts below are those of 64-bit hosts");
-
-    using IntPtr = std::intptr_t;
-    struct Effect;
-    using HostCallback = IntPtr (*) (Effect*, std::int32_t opcode, std::int32_t index, IntPtr value, void* ptr, float opt);
-    using Dispatcher = IntPtr (*) (Effect*, std::int32_t opcode, std::int32_t index, IntPtr value, void* ptr, float opt);
-    using Process = void (*) (Effect*, float** inputs, float** outputs, std::int32_t frames);
-    using ProcessDouble = void (*) (Effect*, double** inputs, double** outputs, std::int32_t frames);
-
-    // The effect structure the plug-in hands the host.
-    struct Effect
-    {
-        std::int32_t magic;
-        Dispatcher dispatcher;
-        Process process;
-        void (*setParameter) (Effect*, std::int32_t index, float value);
-        float (*getParameter) (Effect*, std::int32_t index);
-        std::int32_t numPrograms, numParams, numInputs, numOutputs, flags;
-        IntPtr reserved1, reserved2;
-        std::int32_t initialDelay, realQualities, offQualities;
-        float ioRatio;
-        void* object;
-        void* user;
-        std::int32_t uniqueID, version;
-        Process processReplacing;
-        ProcessDouble processDoubleReplacing;
-        char future[56];
-    };
-    static_assert (offsetof (Effect, dispatcher) == 8 && offsetof (Effect, setParameter) == 24
-                   && offsetof (Effect, getParameter) == 32 && offsetof (Effect, numPrograms) == 40
-                   && offsetof (Effect, numOutputs) == 52 && offsetof (Effect, flags) == 56
-                   && offsetof (Effect, initialDelay) == 80 && offsetof (Effect, object) == 96
-                   && offsetof (Effect, uniqueID) == 112 && offsetof (Effect, version) == 116
-                   && offsetof (Effect, processReplacing) == 120 && offsetof (Effect, processDoubleReplacing) == 128
-                   && sizeof (Effect) == 192);
-
-    struct PinProperties
-    {
-        char label[64];
-        std::int32_t flags, arrangementType;
-        char shortLabel[8];
-        char future[48];
-    };
-    static_assert (offsetof (PinProperties, flags) == 64 && offsetof (PinProperties, arrangementType) == 68
-                   && offsetof (PinProperties, shortLabel) == 72 && sizeof (PinProperties) == 128);
-
-    struct SpeakerProperties
-    {
-        float azimuth, elevation, radius, reserved;
-        char name[64];
-        std::int32_t type;
-        char future[28];
-    };
-    struct SpeakerArrangement
-    {
-        std::int32_t type, numChannels;
-        SpeakerProperties speakers[8];
-    };
-    static_assert (offsetof (SpeakerProperties, type) == 80 && sizeof (SpeakerProperties) == 112
-                   && offsetof (SpeakerArrangement, speakers) == 8);
-
-    struct MidiEvent
-    {
-        std::int32_t type, byteSize, deltaFrames, flags, noteLength, noteOffset;
-        unsigned char midiData[4];
-        char detune, noteOffVelocity, reserved1, reserved2;
-    };
-    static_assert (offsetof (MidiEvent, midiData) == 24 && sizeof (MidiEvent) == 32);
-
-    struct Events
-    {
-        std::int32_t numEvents;
-        IntPtr reserved;
-        MidiEvent* events[2];
-    };
-    static_assert (offsetof (Events, events) == 16);
-
-    // The host's time info: exactly the size hosts allocate, so that a
-    // plug-in reading past it shows up under AddressSanitizer.
-    struct TimeInfo
-    {
-        double samplePos, sampleRate, nanoSeconds, ppqPos, tempo, barStartPos, cycleStartPos, cycleEndPos;
-        std::int32_t timeSigNumerator, timeSigDenominator, smpteOffset, smpteFrameRate, samplesToNextClock, flags;
-    };
-    static_assert (offsetof (TimeInfo, timeSigNumerator) == 64 && offsetof (TimeInfo, smpteOffset) == 72
-                   && offsetof (TimeInfo, smpteFrameRate) == 76 && offsetof (TimeInfo, flags) == 84
-                   && sizeof (TimeInfo) == 88);
+    using namespace vst2abi;
 
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
@@ -141,15 +53,6 @@ namespace
 
     using EntryPoint = Effect* (*) (HostCallback);
 
-   #ifdef _WIN32
-    void* openLibrary (const char* path) { return (void*) LoadLibraryA (path); }
-    void* findSymbol (void* library, const char* name) { return (void*) GetProcAddress ((HMODULE) library, name); }
-    std::string loadError() { return "error " + std::to_string (GetLastError()); }
-   #else
-    void* openLibrary (const char* path) { return dlopen (path, RTLD_NOW | RTLD_LOCAL); }
-    void* findSymbol (void* library, const char* name) { return dlsym (library, name); }
-    std::string loadError() { return dlerror(); }
-   #endif
 
     class Vst2EntryPoint : public ::testing::Test
     {
@@ -215,16 +118,8 @@ namespace
 
         void sendMidi (unsigned char status, unsigned char data1, unsigned char data2)
         {
-            MidiEvent event {};
-            event.type = 1;   // kVstMidiType
-            event.byteSize = (std::int32_t) sizeof (MidiEvent);
-            event.midiData[0] = status;
-            event.midiData[1] = data1;
-            event.midiData[2] = data2;
-            Events events {};
-            events.numEvents = 1;
-            events.events[0] = &event;
-            dispatch (25, 0, 0, &events); // effProcessEvents
+            SingleMidiEvent message (status, data1, data2);
+            dispatch (25, 0, 0, &message.events); // effProcessEvents
         }
 
         // Renders a few blocks through processReplacing; the RMS of the last.

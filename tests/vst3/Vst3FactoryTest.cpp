@@ -6,11 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
- #include <windows.h>
-#else
- #include <dlfcn.h>
-#endif
+#include "PluginLibrary.h"
 
 #include <cstring>
 #include <map>
@@ -20,13 +16,6 @@ using namespace Steinberg;
 
 namespace
 {
-   #ifdef _WIN32
-    void* openLibrary (const char* path) { return (void*) LoadLibraryA (path); }
-    void* findSymbol (void* library, const char* name) { return (void*) GetProcAddress ((HMODULE) library, name); }
-   #else
-    void* openLibrary (const char* path) { return dlopen (path, RTLD_NOW | RTLD_LOCAL); }
-    void* findSymbol (void* library, const char* name) { return dlsym (library, name); }
-   #endif
 
     std::u16string text (const Vst::String128 s)
     {
