@@ -67,6 +67,21 @@ namespace
     using Bytes = std::vector<char>;
 
 
+    // A built module, loaded as a host loads it; a case cannot run without it.
+    void* loadModule (const char* path)
+    {
+        auto* library = openLibrary (path);
+        if (library == nullptr)
+            throw std::runtime_error (std::string ("cannot load ") + path + ": " + loadError());
+        return library;
+    }
+
+    template <typename Function>
+    Function exported (void* library, const char* name)
+    {
+        return reinterpret_cast<Function> (findSymbol (library, name));
+    }
+
     // Runs the call on a thread with a stack of the given size, as some hosts
     // give their threads. A stack overflow there takes the process down, or
     // under Wine only the thread: so the call must be seen to return.
@@ -255,6 +270,19 @@ namespace
         virtual std::vector<double> reportedParameters() = 0;
 
         Transport transport;
+
+    protected:
+        // After each block: keeps both channels and moves the clock on.
+        void blockDone (std::vector<float>& all, const std::vector<float>& left, const std::vector<float>& right)
+        {
+            all.insert (all.end(), left.begin(), left.end());
+            all.insert (all.end(), right.begin(), right.end());
+            samplePosition += blockSize;
+            if (transport.playing && std::isfinite (transport.position))
+                transport.position += blockSize / sampleRate * 2.0;   // 120 BPM
+        }
+
+        double samplePosition = 0.0;
     };
 
     void expectFinite (const std::vector<float>& samples, const char* when)
@@ -344,10 +372,8 @@ namespace
         public:
             Vst2Host()
             {
-                auto* library = openLibrary (KORVANE_VST2_PATH);
-                if (library == nullptr)
-                    throw std::runtime_error ("cannot load " KORVANE_VST2_PATH);
-                auto entry = reinterpret_cast<Effect* (*) (HostCallback)> (findSymbol (library, "VSTPluginMain"));
+                auto* library = loadModule (KORVANE_VST2_PATH);
+                auto entry = exported<Effect* (*) (HostCallback)> (library, "VSTPluginMain");
                 effect = entry != nullptr ? entry (&hostCallback) : nullptr;
                 if (effect == nullptr || effect->numParams != numParameters)
                     throw std::runtime_error ("no effect of 14 parameters");
@@ -411,11 +437,7 @@ namespace
 
                     effect->processReplacing (effect, inputs, outputs, blockSize);
 
-                    all.insert (all.end(), left.begin(), left.end());
-                    all.insert (all.end(), right.begin(), right.end());
-                    samplePosition += blockSize;
-                    if (transport.playing && std::isfinite (transport.position))
-                        transport.position += blockSize / sampleRate * 2.0;   // 120 BPM
+                    blockDone (all, left, right);
                 }
                 return all;
             }
@@ -445,7 +467,6 @@ namespace
             }
 
             Effect* effect = nullptr;
-            double samplePosition = 0.0;
         };
     }
 
@@ -702,18 +723,16 @@ namespace
         public:
             Vst3Host()
             {
-                auto* library = openLibrary (KORVANE_VST3_MODULE);
-                if (library == nullptr)
-                    throw std::runtime_error ("cannot load " KORVANE_VST3_MODULE);
+                auto* library = loadModule (KORVANE_VST3_MODULE);
                #ifdef _WIN32
-                auto init = reinterpret_cast<bool (*)()> (findSymbol (library, "InitDll"));
+                auto init = exported<bool (*)()> (library, "InitDll");
                 if (init == nullptr || ! init())
                #else
-                auto init = reinterpret_cast<bool (*) (void*)> (findSymbol (library, "ModuleEntry"));
+                auto init = exported<bool (*) (void*)> (library, "ModuleEntry");
                 if (init == nullptr || ! init (library))
                #endif
                     throw std::runtime_error ("the module does not start");
-                auto getFactory = reinterpret_cast<IPluginFactory* (*)()> (findSymbol (library, "GetPluginFactory"));
+                auto getFactory = exported<IPluginFactory* (*)()> (library, "GetPluginFactory");
                 factory = getFactory != nullptr ? getFactory() : nullptr;
                 if (factory == nullptr)
                     throw std::runtime_error ("no factory");
@@ -840,11 +859,7 @@ namespace
                     changes.queues.clear();
                     events.events.clear();
 
-                    all.insert (all.end(), left.begin(), left.end());
-                    all.insert (all.end(), right.begin(), right.end());
-                    samplePosition += blockSize;
-                    if (transport.playing && std::isfinite (transport.position))
-                        transport.position += blockSize / sampleRate * 2.0;   // 120 BPM
+                    blockDone (all, left, right);
                 }
                 return all;
             }
@@ -889,7 +904,6 @@ namespace
             Vst::ParamID ids[numParameters] {};
             ParameterChanges changes;
             EventList events;
-            double samplePosition = 0.0;
         };
     }
 
