@@ -1,9 +1,8 @@
 #include "KorvaneAudioProcessor.h"
-#include "StateXmlScreen.h"
+#include "StateXmlReader.h"
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 // The saved state is the framework's binary XML: the parameter tree as it
 // stands, plus one root attribute "<parameter ID>_midi_cc" per binding.
@@ -31,30 +30,6 @@ namespace
             number = number * 10u + (juce::uint32) (*p - '0');
 
         return (int) (negative ? 0u - number : number);
-    }
-
-    // Text the framework's reader cannot take safely is refused first, like
-    // any other unreadable block: text that is not valid UTF-8 (a multi-byte
-    // lead near the end makes the reader run past the terminator), and what
-    // the screen refuses (a DOCTYPE, deep nesting, an instruction inside an
-    // element, on which the reader loops for ever).
-    std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
-    {
-        if (sizeInBytes > 8)
-        {
-            const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-            if (length > 0)
-            {
-                const auto* text = static_cast<const char*> (data) + 8;
-                const int available = juce::jmin (length, sizeInBytes - 8);
-                const std::string_view view (text, (size_t) (std::find (text, text + available, '\0') - text));
-
-                if (! juce::CharPointer_UTF8::isValidString (text, available) || ! StateXmlScreen::isSafeToParse (view))
-                    return {};
-            }
-        }
-
-        return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "ProcessorFixture.h"
+#include "StateXmlScreen.h"
 
 #include <cstring>
 #include <string>
@@ -229,6 +230,16 @@ TEST (PluginState, MalformedBlocksChangeNothing)
         { "comment inside the root", textBlock (juce::String (validText).replace ("<PARAM", "<!-- x --><PARAM")) },
         { "50,000 nested elements", textBlock (nested (50000)) },
         { "17 nested elements", textBlock (nested (17)) },
+        { "the donor's state with a leaf at level 17",
+          textBlock (juce::String (validText).replace ("</Korvane>", juce::String::repeatedString ("<a>", 15) + "<b/>"
+                                                                     + juce::String::repeatedString ("</a>", 15) + "</Korvane>")) },
+
+        // The donor's own state, with one '<' in an overlong form that the
+        // framework's decoder reads as '<', and the instruction that hangs
+        // the framework's parser, hidden the same way.
+        { "a parameter in overlong form", byteBlock (juce::String (validText).replaceFirstOccurrenceOf ("<PARAM", "\xc0\xbcPARAM").toStdString()) },
+        { "an instruction in overlong form", byteBlock ("<Korvane>\xc0\xbc?x?>a</Korvane>") },
+        { "text after the root", textBlock (validText + "x") },
         { "other tag", withTag ("KorvaneX") },
         { "other tag, shorter", withTag ("Korvan") },
     };
@@ -243,6 +254,7 @@ TEST (PluginState, MalformedBlocksChangeNothing)
         SCOPED_TRACE (c.label);
         restore (p, c.block);
         EXPECT_EQ (saveState (p), before);
+        restore (p, before);   // so that one case read cannot fail the next
     }
 }
 
@@ -259,6 +271,23 @@ TEST (PluginState, NestingUpToSixteenLevelsStillRestores)
     KorvaneAudioProcessor p;
     restore (p, toBlock (*xml));
     expectDonorValuesAndBindings (p);
+}
+
+TEST (PluginState, AStateUpToTheBoundStillRestores)
+{
+    // White space after the root: the text the parser reads, padded.
+    const auto valid = donorState();
+    const std::string text (static_cast<const char*> (valid.getData()) + 8, valid.getSize() - 9);
+    const auto padded = [&text] (std::size_t size) { return text + std::string (size - text.size(), ' '); };
+
+    KorvaneAudioProcessor atTheBound;
+    restore (atTheBound, byteBlock (padded (StateXmlScreen::maximumBytes)));
+    expectDonorValuesAndBindings (atTheBound);
+
+    KorvaneAudioProcessor overTheBound;
+    const auto before = saveState (overTheBound);
+    restore (overTheBound, byteBlock (padded (StateXmlScreen::maximumBytes + 1)));
+    EXPECT_EQ (saveState (overTheBound), before);
 }
 
 TEST (PluginState, HostileBlocksAreRefusedOnASmallStack)
@@ -279,6 +308,11 @@ TEST (PluginState, HostileBlocksAreRefusedOnASmallStack)
     Restorer restorer;
     for (const auto& text : { juce::String (recursiveEntity), nested (50000), nested (1000, "< Korvane a='/>'>") })
         restorer.blocks.push_back (textBlock (text));
+    // Nesting the screen would not see: each '<' in an overlong form.
+    std::string hidden = "<Korvane>";
+    for (int i = 0; i < 1000; ++i)
+        hidden += "\xc0\xbc" "a>";
+    restorer.blocks.push_back (byteBlock (hidden + "</Korvane>"));
     const auto before = saveState (restorer.processor);
     ASSERT_TRUE (restorer.startThread());
     ASSERT_TRUE (restorer.waitForThreadToExit (120000));
