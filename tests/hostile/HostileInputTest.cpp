@@ -1,9 +1,11 @@
 // Plays the host's part against the built VST 2.4 and VST3 modules with
-// hostile input: state chunks, a NaN on each parameter, a non-finite
-// play-head position. Every row of the tables runs in a process of its own
-// (ctest runs each discovered test alone), so a crash fails that row only.
-// After each, the plug-in must answer sanely: finite output, a new note
-// that sounds, and parameters and saved state that read back finite.
+// hostile input: state chunks (markup hidden in overlong UTF-8 among them),
+// a NaN on each parameter, a non-finite play-head position. Every row of the
+// tables runs in a process of its own (ctest runs each discovered test
+// alone), so a crash fails that row only, and a watchdog ends a row whose
+// chunk hangs the plug-in. After each, the plug-in must answer sanely:
+// finite output, a new note that sounds, and parameters and saved state that
+// read back finite.
 //
 // VST 2.4 is spoken with the literal opcodes, flags and offsets hosts use;
 // VST3 through the format's own interface headers. Nothing is shared with
@@ -31,7 +33,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,8 +45,10 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -106,6 +112,32 @@ namespace
         pthread_attr_destroy (&attributes);
        #endif
         EXPECT_TRUE (returned) << "the thread ended inside the call";
+    }
+
+    // A call that has not returned after this long counts as a hang: the
+    // process ends at once, failing its row, rather than at ctest's limit.
+    // Every call watched here takes milliseconds when all is well.
+    void withWatchdog (const std::function<void()>& call)
+    {
+        constexpr int limitSeconds = 30;
+        std::mutex mutex;
+        std::condition_variable condition;
+        bool returned = false;
+        std::thread watchdog ([&] {
+            std::unique_lock<std::mutex> lock (mutex);
+            if (! condition.wait_for (lock, std::chrono::seconds (limitSeconds), [&] { return returned; }))
+            {
+                std::cerr << "HANG: the call has not returned in " << limitSeconds << " s" << std::endl;
+                std::_Exit (3);
+            }
+        });
+        call();
+        {
+            std::lock_guard<std::mutex> lock (mutex);
+            returned = true;
+        }
+        condition.notify_one();
+        watchdog.join();
     }
 
     //==============================================================================
@@ -179,7 +211,11 @@ namespace
     enum class ChunkKind
     {
         selfRecursiveEntity, nested50000, nested2000, empty, randomBytes, headerThenGarbage,
-        truncated, lengthFieldHuge, valuesNan, valuesInf, asSaved
+        truncated, lengthFieldHuge, valuesNan, valuesInf, asSaved,
+        // Markup the framework's decoder reads out of an overlong UTF-8 form.
+        hiddenMarkup, hiddenInstructionInElement, hiddenInstructionAfterRoot, hiddenNesting50000,
+        hiddenNesting2000, hiddenDoctype, hiddenEntityPastTheEnd,
+        leafBeyondTheDepth, entities8MB, attributeNames200000, asSavedAtTheSizeBound, asSavedOverTheSizeBound
     };
 
     const char* nameOf (ChunkKind kind)
@@ -197,8 +233,79 @@ namespace
             case ChunkKind::valuesNan:           return "ValuesNan";
             case ChunkKind::valuesInf:           return "ValuesInf";
             case ChunkKind::asSaved:             return "AsSaved";
+            case ChunkKind::hiddenMarkup:        return "Hidden";
+            case ChunkKind::hiddenInstructionInElement: return "HiddenInstructionInElement";
+            case ChunkKind::hiddenInstructionAfterRoot: return "HiddenInstructionAfterRoot";
+            case ChunkKind::hiddenNesting50000:  return "HiddenNesting50000";
+            case ChunkKind::hiddenNesting2000:   return "HiddenNesting2000";
+            case ChunkKind::hiddenDoctype:       return "HiddenDoctype";
+            case ChunkKind::hiddenEntityPastTheEnd: return "HiddenEntityPastTheEnd";
+            case ChunkKind::leafBeyondTheDepth:  return "LeafBeyondTheDepth";
+            case ChunkKind::entities8MB:         return "Entities8MB";
+            case ChunkKind::attributeNames200000: return "AttributeNames200000";
+            case ChunkKind::asSavedAtTheSizeBound: return "AsSavedAtTheSizeBound";
+            case ChunkKind::asSavedOverTheSizeBound: return "AsSavedOverTheSizeBound";
         }
         return "?";
+    }
+
+    // The plug-in reads at most this much text (64 KiB).
+    constexpr std::size_t stateTextBound = 65536;
+
+    // A character the parser reads as markup, and a text in which it matters:
+    // before + the character + after, read as it stands, is a state that
+    // sets the cutoff to 0.5 or does worse. With the character in an
+    // overlong form, a screen reading bytes sees other markup than that.
+    struct Markup
+    {
+        const char* name;
+        char character;
+        const char* before;
+        const char* after;
+    };
+
+    const Markup markups[] {
+        { "LessThan",    '<',  "<Korvane>", "PARAM id=\"cutoff\" value=\"0.5\"/></Korvane>" },
+        { "GreaterThan", '>',  "<Korvane><a></a", "<PARAM id=\"cutoff\" value=\"0.5\"/></Korvane>" },
+        { "Question",    '?',  "<?xml", "><Korvane><PARAM id=\"cutoff\" value=\"0.5\"/></Korvane>?><Korvane/>" },
+        { "Ampersand",   '&',  "<Korvane><PARAM id=\"cutoff\" value=\"0.5\"/><a>", "#x</a></Korvane></Korvane>" },
+        { "Quote",       '"',  "<Korvane a=\"x", "><PARAM id='cutoff' value='0.5'/></Korvane>\"/>" },
+        { "Apostrophe",  '\'', "<Korvane a='x", "><PARAM id=\"cutoff\" value=\"0.5\"/></Korvane>'/>" },
+        { "Slash",       '/',  "<Korvane><PARAM id=\"cutoff\" value=\"0.5\"", "></Korvane>" },
+        { "Exclamation", '!',  "<Korvane><PARAM id=\"cutoff\" value=\"0.5\"/><", "-- x --></Korvane>" },
+        { "Equals",      '=',  "<Korvane><PARAM id=\"cutoff\" value", "\"0.5\"/></Korvane>" },
+        { "Nul",         '\0', "<Korvane><PARAM id=\"cutoff\" value=\"0.5\"/></Korvane", ">" },
+    };
+
+    // An ASCII character in the 2-, 3- or 4-byte form that the framework's
+    // own UTF-8 check accepts and its decoder reads as that character.
+    std::string overlong (char character, int width)
+    {
+        const auto c = (unsigned) (unsigned char) character;
+        const char low = (char) (0x80 | (c & 0x3f)), high = (char) (0x80 | (c >> 6));
+        switch (width)
+        {
+            case 2:  return { (char) (0xc0 | (c >> 6)), low };
+            case 3:  return { (char) 0xe0, high, low };
+            default: return { (char) 0xf0, (char) 0x80, high, low };
+        }
+    }
+
+    std::string repeated (const std::string& piece, std::size_t times)
+    {
+        std::string text;
+        text.reserve (piece.size() * times);
+        for (std::size_t i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    }
+
+    // `insert` placed in a saved state's text just before `marker`.
+    std::string insertedBefore (std::string xml, const std::string& marker, const std::string& insert)
+    {
+        const auto at = xml.find (marker);
+        EXPECT_NE (at, std::string::npos) << marker;
+        return at == std::string::npos ? xml : xml.insert (at, insert);
     }
 
     Bytes noise (std::size_t size, std::uint32_t seed)
@@ -222,11 +329,61 @@ namespace
         return xml + "</Korvane>";
     }
 
-    // The plug-in's chunk to send, made from one it has just saved.
-    Bytes hostileChunk (ChunkKind kind, const Bytes& saved)
+    // The plug-in's chunk to send, made from one it has just saved; `markup`
+    // and `width` choose a hidden character.
+    Bytes hostileChunk (ChunkKind kind, const Bytes& saved, int markup = 0, int width = 2)
     {
+        const auto hiddenLessThan = overlong ('<', 2);
         switch (kind)
         {
+            case ChunkKind::hiddenMarkup:
+            {
+                const auto& m = markups[markup];
+                return binaryXml (m.before + overlong (m.character, width) + m.after);
+            }
+            // The parser loops for ever on an instruction followed by text
+            // inside an element, here where the screen saw text, and where it
+            // saw the root closed.
+            case ChunkKind::hiddenInstructionInElement:
+                return binaryXml ("<Korvane>" + hiddenLessThan + "?x?>a</Korvane>");
+            case ChunkKind::hiddenInstructionAfterRoot:
+                return binaryXml ("<Korvane>" + hiddenLessThan + "a></Korvane><?x?>a</Korvane>");
+            case ChunkKind::hiddenNesting50000:
+                return binaryXml ("<Korvane>" + repeated (hiddenLessThan + "a>", 50000) + "</Korvane>");
+            case ChunkKind::hiddenNesting2000:
+                return binaryXml ("<Korvane>" + repeated (hiddenLessThan + "a>", 2000) + "</Korvane>");
+            // The declaration ends early for the parser, which then reads a
+            // DOCTYPE whose entity expands into itself.
+            case ChunkKind::hiddenDoctype:
+                return binaryXml ("<?xml" + overlong ('?', 2) + "><!DOCTYPE Korvane [x y z <!ENTITY a \"&bcdea;\">]>"
+                                  "<Korvane v=\"&a;\"/>?><Korvane/>");
+            // A hex entity cut off by the end of the text: the parser steps
+            // over the terminator and reads on past its buffer.
+            case ChunkKind::hiddenEntityPastTheEnd:
+                return binaryXml ("<Korvane v=\"" + overlong ('&', 2) + "#x" + overlong ('\0', 2) + "\"/>");
+            // 16 levels are the most the plug-in reads; the leaf is the 17th.
+            case ChunkKind::leafBeyondTheDepth:
+                return binaryXml (insertedBefore (xmlOf (saved), "</Korvane>",
+                                                  repeated ("<a>", 15) + "<b/>" + repeated ("</a>", 15)));
+            // The parser's strings and its attribute names grow by copying:
+            // each of these kept a host busy for most of a minute.
+            case ChunkKind::entities8MB:
+                return binaryXml (insertedBefore (xmlOf (saved), "<PARAM", "<e v=\"" + repeated ("&amp;", (8u << 20) / 5) + "\"/>"));
+            case ChunkKind::attributeNames200000:
+            {
+                std::string names;
+                for (int i = 0; i < 200000; ++i)
+                    names += " a" + std::to_string (i) + "=\"\"";
+                return binaryXml (insertedBefore (xmlOf (saved), "<PARAM", "<e" + names + "/>"));
+            }
+            case ChunkKind::asSavedAtTheSizeBound:
+            case ChunkKind::asSavedOverTheSizeBound:
+            {
+                const auto size = stateTextBound + (kind == ChunkKind::asSavedOverTheSizeBound ? 1 : 0);
+                auto xml = xmlOf (saved);
+                xml.resize (size, ' ');
+                return binaryXml (xml);
+            }
             case ChunkKind::selfRecursiveEntity:
                 return binaryXml ("<!DOCTYPE Korvane [x y z <!ENTITY a \"&bcdea;\">]><Korvane v=\"&a;\"/>");
             case ChunkKind::nested50000: return binaryXml (nested (50000));
@@ -928,11 +1085,16 @@ struct ChunkCase
     ChunkKind kind;
     ChunkRoute route;
     bool smallStack = false;
+    int markup = 0;   // of a hidden character: which, and in how many bytes
+    int width = 2;
 
     std::string name() const
     {
         const char* routes[] { "Vst2Bank", "Vst2Program", "Vst3State" };
-        return std::string (routes[(int) route]) + "_" + nameOf (kind) + (smallStack ? "_OnA256kStack" : "");
+        std::string kindName = nameOf (kind);
+        if (kind == ChunkKind::hiddenMarkup)
+            kindName += std::string (markups[markup].name) + "In" + std::to_string (width) + "Bytes";
+        return std::string (routes[(int) route]) + "_" + kindName + (smallStack ? "_OnA256kStack" : "");
     }
 };
 
@@ -966,7 +1128,7 @@ TEST_P (HostileChunk, ChangesNothingAndTheSoundComesBack)
     {
         auto& vst3Host = static_cast<vst3::Vst3Host&> (*host);
         const auto trailer = vst3::wrapperTrailer (vst3Host.saveState());
-        auto state = hostileChunk (c.kind, saved);
+        auto state = hostileChunk (c.kind, saved, c.markup, c.width);
         if (! state.empty())
             state.insert (state.end(), trailer.begin(), trailer.end());
         load = [&vst3Host, state] { vst3Host.loadState (state); };
@@ -974,15 +1136,17 @@ TEST_P (HostileChunk, ChangesNothingAndTheSoundComesBack)
     else
     {
         auto& vst2Host = static_cast<vst2::Vst2Host&> (*host);
-        const auto chunk = hostileChunk (c.kind, saved);
+        const auto chunk = hostileChunk (c.kind, saved, c.markup, c.width);
         const std::int32_t index = c.route == ChunkRoute::vst2Bank ? 0 : 1;
         load = [&vst2Host, chunk, index] { vst2Host.loadChunk (chunk, index); };
     }
 
-    if (c.smallStack)
-        onThreadWithStack (256 * 1024, load);
-    else
-        load();
+    withWatchdog ([&] {
+        if (c.smallStack)
+            onThreadWithStack (256 * 1024, load);
+        else
+            load();
+    });
 
     const auto during = host->render (4);
     expectFinite (during, "after the chunk");
@@ -993,7 +1157,7 @@ TEST_P (HostileChunk, ChangesNothingAndTheSoundComesBack)
     for (size_t i = 0; i < after.size(); ++i)
     {
         SCOPED_TRACE (parameterKeys[i]);
-        if (c.kind == ChunkKind::asSaved)
+        if (c.kind == ChunkKind::asSaved || c.kind == ChunkKind::asSavedAtTheSizeBound)
             EXPECT_NEAR (after[i], savedValues[i], 1.0e-6);
         else if (c.kind == ChunkKind::lengthFieldHuge)   // its text is whole: read or refused
             EXPECT_TRUE (std::abs (after[i] - current[i]) < 1.0e-6 || std::abs (after[i] - savedValues[i]) < 1.0e-6) << after[i];
@@ -1016,8 +1180,21 @@ std::vector<ChunkCase> chunkCases()
 
         // Hosts give some threads small stacks; no depth may need a big one.
         // A state as saved shows that such a thread still reads a real one.
-        for (auto kind : { ChunkKind::selfRecursiveEntity, ChunkKind::nested2000, ChunkKind::asSaved })
+        for (auto kind : { ChunkKind::selfRecursiveEntity, ChunkKind::nested2000, ChunkKind::asSaved,
+                           ChunkKind::hiddenNesting2000 })
             cases.push_back ({ kind, route, true });
+
+        // Markup in overlong UTF-8, which only the parser's decoder sees;
+        // the other limits of what the plug-in reads; and the largest state
+        // it reads, and one byte more.
+        for (int markup = 0; markup < (int) std::size (markups); ++markup)
+            for (int width : { 2, 3, 4 })
+                cases.push_back ({ ChunkKind::hiddenMarkup, route, false, markup, width });
+        for (auto kind : { ChunkKind::hiddenInstructionInElement, ChunkKind::hiddenInstructionAfterRoot,
+                           ChunkKind::hiddenNesting50000, ChunkKind::hiddenDoctype, ChunkKind::hiddenEntityPastTheEnd,
+                           ChunkKind::leafBeyondTheDepth, ChunkKind::entities8MB, ChunkKind::attributeNames200000,
+                           ChunkKind::asSavedAtTheSizeBound, ChunkKind::asSavedOverTheSizeBound })
+            cases.push_back ({ kind, route });
     }
     return cases;
 }
