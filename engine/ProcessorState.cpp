@@ -31,6 +31,45 @@ namespace
 
         return (int) (negative ? 0u - number : number);
     }
+
+    // The framework's number reader gathers an exponent's digits in an int,
+    // so more than nine of them (after leading zeros) overflow it. Read as it
+    // reads: white space, a sign, digits with one point, then the exponent.
+    bool overflowsTheNumberReader (const juce::String& text)
+    {
+        auto p = text.getCharPointer().findEndOfWhitespace();
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        bool digits = false, point = false;
+        for (;; ++p)
+        {
+            if (p.isDigit())
+                digits = true;
+            else if (*p == '.' && ! point)
+                point = true;
+            else
+                break;
+        }
+        if (! digits || (*p != 'e' && *p != 'E'))
+            return false;
+
+        ++p;
+        if (*p == '-' || *p == '+')
+            ++p;
+        while (*p == '0')
+            ++p;
+        int exponentDigits = 0;
+        for (; p.isDigit(); ++p)
+            ++exponentDigits;
+        return exponentDigits > 9;
+    }
+
+    // Such an exponent makes no value a float can hold either.
+    bool isUsableValue (const juce::var& value)
+    {
+        return ! (value.isString() && overflowsTheNumberReader (value.toString())) && std::isfinite ((float) value);
+    }
 }
 
 void KorvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -62,13 +101,14 @@ void KorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
     for (int i = 0; i < ParameterIds::count; ++i)
         restored.removeProperty (bindingAttribute (i), nullptr);
 
-    // A value that is not a finite number would reach the voices as it is:
-    // such a parameter keeps the value it has. The framework takes a value
-    // from any child naming a parameter, whatever its tag.
+    // A value that is not a finite number would reach the voices as it is,
+    // and one the framework cannot read would overflow its reader: such a
+    // parameter keeps the value it has. The framework takes a value from any
+    // child naming a parameter, whatever its tag.
     for (auto child : restored)
     {
         const int index = ParameterIds::indexOf (child.getProperty ("id").toString());
-        if (index >= 0 && child.hasProperty ("value") && ! std::isfinite ((float) child.getProperty ("value")))
+        if (index >= 0 && child.hasProperty ("value") && ! isUsableValue (child.getProperty ("value")))
             child.setProperty ("value", rawParameters[(size_t) index]->load (std::memory_order_relaxed), nullptr);
     }
 

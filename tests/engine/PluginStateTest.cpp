@@ -439,7 +439,9 @@ TEST_F (ProcessorTest, AValueThatIsNotAFiniteNumberKeepsTheCurrentOne)
     const auto base = parse (donorState());
     ASSERT_NE (base, nullptr);
 
-    for (const char* bad : { "nan", "-nan", "inf", "-inf", "1e39" })
+    // Ten exponent digits overflow the framework's number reader; the first
+    // of these wraps to 1e1 there.
+    for (const char* bad : { "nan", "-nan", "inf", "-inf", "1e39", "1e4294967297", " -0.5E+0012345678901", "0e-9999999999" })
     {
         SCOPED_TRACE (bad);
         setParameter ("cutoff", 0.3f);
@@ -465,5 +467,21 @@ TEST_F (ProcessorTest, AValueThatIsNotAFiniteNumberKeepsTheCurrentOne)
         for (int i = 0; i < audio.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (audio.getSample (0, i)));
         runBlock (events ({ { off (36), 0 } }));
+    }
+}
+
+TEST (PluginState, AValueWithAnExponentReadsAsTheNumber)
+{
+    // Leading zeros are no digits of the exponent that the reader counts.
+    const auto base = parse (donorState());
+    ASSERT_NE (base, nullptr);
+    for (const char* text : { "5e-1", "0.05E+1", "5000000000e-000000000000000010", "+.5e0" })
+    {
+        SCOPED_TRACE (text);
+        auto xml = *base;
+        paramElement (xml, "cutoff")->setAttribute ("value", text);
+        KorvaneAudioProcessor p;
+        restore (p, toBlock (xml));
+        EXPECT_FLOAT_EQ (valueOf (p, "cutoff"), 0.5f);
     }
 }

@@ -211,7 +211,7 @@ namespace
     enum class ChunkKind
     {
         selfRecursiveEntity, nested50000, nested2000, empty, randomBytes, headerThenGarbage,
-        truncated, lengthFieldHuge, valuesNan, valuesInf, asSaved,
+        truncated, lengthFieldHuge, valuesNan, valuesInf, valuesExponentOverflow, asSaved,
         // Markup the framework's decoder reads out of an overlong UTF-8 form.
         hiddenMarkup, hiddenInstructionInElement, hiddenInstructionAfterRoot, hiddenNesting50000,
         hiddenNesting2000, hiddenDoctype, hiddenEntityPastTheEnd,
@@ -232,6 +232,7 @@ namespace
             case ChunkKind::lengthFieldHuge:     return "LengthField7fffffff";
             case ChunkKind::valuesNan:           return "ValuesNan";
             case ChunkKind::valuesInf:           return "ValuesInf";
+            case ChunkKind::valuesExponentOverflow: return "ValuesExponentOverflow";
             case ChunkKind::asSaved:             return "AsSaved";
             case ChunkKind::hiddenMarkup:        return "Hidden";
             case ChunkKind::hiddenInstructionInElement: return "HiddenInstructionInElement";
@@ -401,6 +402,9 @@ namespace
             case ChunkKind::lengthFieldHuge: return binaryXml (xmlOf (saved), 0x7fffffffu);
             case ChunkKind::valuesNan:   return binaryXml (replaceValues (xmlOf (saved), "nan"));
             case ChunkKind::valuesInf:   return binaryXml (replaceValues (xmlOf (saved), "inf"));
+            // Ten exponent digits overflow the framework's number reader,
+            // which then reads 1e1.
+            case ChunkKind::valuesExponentOverflow: return binaryXml (replaceValues (xmlOf (saved), "1e4294967297"));
             case ChunkKind::asSaved:     return saved;
         }
         return {};
@@ -1175,7 +1179,8 @@ std::vector<ChunkCase> chunkCases()
     {
         for (auto kind : { ChunkKind::selfRecursiveEntity, ChunkKind::nested50000, ChunkKind::empty,
                            ChunkKind::randomBytes, ChunkKind::headerThenGarbage, ChunkKind::truncated,
-                           ChunkKind::lengthFieldHuge, ChunkKind::valuesNan, ChunkKind::valuesInf })
+                           ChunkKind::lengthFieldHuge, ChunkKind::valuesNan, ChunkKind::valuesInf,
+                           ChunkKind::valuesExponentOverflow })
             cases.push_back ({ kind, route });
 
         // Hosts give some threads small stacks; no depth may need a big one.
