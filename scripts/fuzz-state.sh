@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Builds the plug-in state fuzzer with clang (address and undefined-behaviour
-# sanitizers) and runs it for a bounded time.
-#   scripts/fuzz-state.sh [seconds, default 300] [jobs, default 1] [build jobs, default all cores]
-# Findings are written to build-fuzz/findings/; the corpus grows in
-# build-fuzz/state-corpus/ and is reused by the next run.
+# Builds the plug-in's state fuzzers with clang (address and undefined-behaviour
+# sanitizers) and runs each for a bounded time, one after the other:
+#   korvane_state_fuzzer      any bytes as saved state, then audio;
+#   korvane_state_xml_fuzzer  any XML text: the state screen and the
+#                             framework's parser must agree on it, within the
+#                             stack legitimate texts need.
+#   scripts/fuzz-state.sh [seconds each, default 300] [jobs, default 1] [build jobs, default all cores]
+# Both must pass. Findings are written to build-fuzz/findings/ (state-… and
+# state-xml-…); the corpora grow in build-fuzz/state-corpus/ and
+# build-fuzz/state-xml-corpus/ and are reused by the next run. Both are seeded
+# with a state a fresh processor saves (korvane_saved_state), the XML text's
+# also with texts at the screen's size and depth bounds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
@@ -21,14 +28,20 @@ cmake -S . -B "$build" "${generator[@]}" \
     -DKORVANE_BUILD_FUZZERS=ON -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_TOOLS=OFF \
     -DKORVANE_SANITIZE="address,undefined" \
     -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=undefined"
-cmake --build "$build" --parallel "$build_jobs" --target korvane_state_fuzzer
+cmake --build "$build" --parallel "$build_jobs" \
+    --target korvane_state_fuzzer korvane_state_xml_fuzzer korvane_saved_state
 
 corpus="$build/state-corpus"
+xml_corpus="$build/state-xml-corpus"
 findings="$build/findings"
-mkdir -p "$corpus" "$findings"
+mkdir -p "$corpus" "$xml_corpus" "$findings"
 
-# Seeds: a state as the plug-in writes it, and one with values that are not
-# numbers, in the framework's block form ("VC2!", length, text, zero).
+# Seeds: the state a fresh processor saves, as the block the host keeps and
+# as the text inside it, and texts at the screen's size and depth bounds.
+"$build/tests/fuzz/korvane_saved_state" "$corpus" "$xml_corpus"
+
+# And, in the framework's block form ("VC2!", length, text, zero), one as
+# the plug-in writes it and one with values that are not numbers.
 python3 - "$corpus" <<'PY'
 import struct, sys, os
 ids = ["osc", "tune", "detune", "cutoff", "resonance", "envMod", "decay",
@@ -49,7 +62,16 @@ PY
 parallel=()
 [ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
 
+# The second runs even when the first finds something, for the record.
+status=0
 "$build/tests/fuzz/korvane_state_fuzzer" \
     -max_total_time="$seconds" -timeout=10 "${parallel[@]}" \
     -dict=tests/fuzz/state.dict -max_len=4096 -print_final_stats=1 \
-    -artifact_prefix="$findings/" "$corpus"
+    -artifact_prefix="$findings/state-" "$corpus" || status=1
+
+# Texts a little over the screen's 64 KiB reach its size bound.
+"$build/tests/fuzz/korvane_state_xml_fuzzer" \
+    -max_total_time="$seconds" -timeout=10 "${parallel[@]}" \
+    -dict=tests/fuzz/state-xml.dict -max_len=70000 -print_final_stats=1 \
+    -artifact_prefix="$findings/state-xml-" "$xml_corpus" || status=1
+exit $status

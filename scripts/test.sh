@@ -9,7 +9,7 @@
 #            the soak rendering KORVANE_SOAK_SECONDS of audio per sample rate;
 #   tsan     the suites that run threads (ctest label "threads") under
 #            ThreadSanitizer, in a tree that builds only those;
-#   fuzz     the state fuzzer, for KORVANE_FUZZ_SECONDS;
+#   fuzz     the two state fuzzers, each for KORVANE_FUZZ_SECONDS;
 #   fresh    the README's demo command in a minimal Debian 12 root made from
 #            nothing but this machine's package sources (scripts/fresh-machine.sh).
 # Before all of them, the package check's decisions are tested against the
@@ -194,7 +194,7 @@ tsan_build() {
 stage "tsan: build (threaded suites)" tsan_build
 stage --goes-on "tsan: tests" tsan_env run_tests build-tsan -L threads
 
-stage --goes-on "fuzz: build and ${fuzz_seconds} s run" scripts/fuzz-state.sh "$fuzz_seconds" 1 "$jobs"
+stage --goes-on "fuzz: build and 2 x ${fuzz_seconds} s runs" scripts/fuzz-state.sh "$fuzz_seconds" 1 "$jobs"
 
 # A machine that cannot make a Debian root skips the stage loudly, saying why.
 rc=0
