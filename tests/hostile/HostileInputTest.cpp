@@ -1338,3 +1338,24 @@ std::vector<PositionCase> positionCases()
 }
 
 INSTANTIATE_TEST_SUITE_P (Hostile, PlayHeadPosition, testing::ValuesIn (positionCases()), caseName<PositionCase>);
+
+#ifdef _WIN32
+namespace
+{
+    // The framework's threads live on in the modules the rows leave loaded,
+    // and under Wine a process that ends with them can hang in its exit,
+    // after gtest has printed its result. That result is what counts, so the
+    // process ends there at once.
+    class EndAtOnce : public testing::EmptyTestEventListener
+    {
+        void OnTestProgramEnd (const testing::UnitTest& unitTest) override
+        {
+            std::fflush (stdout);
+            std::fflush (stderr);
+            TerminateProcess (GetCurrentProcess(), unitTest.Passed() ? 0 : 1);
+        }
+    };
+
+    const bool endsAtOnce = (testing::UnitTest::GetInstance()->listeners().Append (new EndAtOnce), true);
+}
+#endif
